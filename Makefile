@@ -1,0 +1,34 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+ASAN_DIR := build/asan
+REL_DIR := build/release
+
+.PHONY: setup test bench run build release contact-sheet clean
+
+setup:
+	@bash tools/setup.sh
+
+$(ASAN_DIR)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_BENCH=OFF
+
+$(REL_DIR)/CMakeCache.txt:
+	cmake -S . -B $(REL_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_TESTS=OFF
+
+build: setup $(ASAN_DIR)/CMakeCache.txt
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+release: setup $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) -j $(JOBS)
+
+test: build
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+bench: release
+	@bash tools/run-benchmarks.sh $(REL_DIR)
+
+run: release
+	@bash tools/run-game.sh $(REL_DIR)
+
+clean:
+	rm -rf build

@@ -1,0 +1,67 @@
+#pragma once
+// Pictures as the tree sees them: a texture knows its pixel size at once and where its pixels come
+// from; the pixels themselves are produced only when a renderer asks for them, so a headless run that
+// never draws never decodes a picture.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+// Straight (not premultiplied) RGBA8 pixels, rows from the top.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+class Texture : public RefCounted {
+public:
+    using Source = std::function<Image()>;
+
+    Texture(std::string name, int width, int height, Source source)
+        : name_(std::move(name)), width_(width), height_(height), source_(std::move(source)) {}
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return {float(width_), float(height_)}; }
+
+    // Pixels already decoded ahead of time (the background loader); the renderer takes them once.
+    void setPendingPixels(Image img) { pending_ = std::make_unique<Image>(std::move(img)); }
+    bool hasPendingPixels() const { return pending_ != nullptr; }
+
+    // The renderer's way in: pending pixels if there are any (handed over, not kept), else the
+    // source is asked again (first upload without preload, or after the drawing context was lost).
+    Image takePixels();
+
+    // Labels change their pixels; the renderer re-uploads when the version moves.
+    uint64_t version() const { return version_; }
+    void replace(int width, int height, Source source);
+
+private:
+    std::string name_;
+    int width_, height_;
+    Source source_;
+    std::unique_ptr<Image> pending_;
+    uint64_t version_ = 1;
+};
+
+// A named rectangle of a texture. Transparent margins are trimmed away when an atlas is packed:
+// `rect` is the stored part (texture pixels, origin top-left), `originalSize` the picture before
+// trimming, `offset` where the stored part's top-left corner sits inside the original (pixels from
+// the original's top-left).
+struct SpriteFrame {
+    std::string name;
+    RefPtr<Texture> texture;
+    Rect rect;
+    Size originalSize;
+    Vec2 offset;
+};
+
+}  // namespace engine

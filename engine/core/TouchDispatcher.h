@@ -1,0 +1,42 @@
+#pragma once
+// Routes single touches: a touch that begins on an enabled, visible menu item goes to that menu and
+// no further; otherwise every touch layer is offered it in the order they were registered, and each
+// layer that claims it in began receives its moves and its end or cancel.
+#include <map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Touch.h"
+
+namespace engine {
+
+class Layer;
+class Menu;
+
+class TouchDispatcher {
+public:
+    void addLayer(Layer* layer);
+    void removeLayer(Layer* layer);
+    void addMenu(Menu* menu);
+    void removeMenu(Menu* menu);
+    void addBackKeyLayer(Layer* layer);
+    void removeBackKeyLayer(Layer* layer);
+
+    void dispatch(TouchPhase phase, int id, Vec2 location);
+    void dispatchBackKey();
+
+private:
+    struct Claim {
+        Touch touch;
+        RefPtr<Menu> menu;
+        std::vector<RefPtr<Layer>> layers;
+    };
+    std::vector<Layer*> layers_;
+    std::vector<Menu*> menus_;
+    std::vector<Layer*> backKeyLayers_;
+    std::map<int, Claim> claims_;
+    void began(int id, Vec2 location);
+    void forget(void* who);
+};
+
+}  // namespace engine
