@@ -1,7 +1,8 @@
 #pragma once
 // Runs every action of every node, in the order the actions were started. An action started during
-// a frame makes its first step in the next frame. Stopping an action, or all of a node's, from inside
-// a call-back takes effect at once: a stopped action is never stepped again.
+// a frame makes its first step in the next frame. Stopping an action, or all of a node's, from
+// inside a call-back takes effect at once: a stopped action is never stepped again.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -12,7 +13,7 @@ namespace engine {
 class Node;
 
 class ActionManager {
-public:
+  public:
     void add(const RefPtr<Action>& action, Node* target, bool paused);
     void remove(Action* action);
     void removeAll(Node* target);
@@ -23,7 +24,7 @@ public:
 
     void tick(double dt);
 
-private:
+  private:
     struct Entry {
         RefPtr<Action> action;
         Node* target;

@@ -1,6 +1,7 @@
 #pragma once
-// Where the tree gets its pictures, frames, particle descriptions and text from. The resources module
-// implements it over files; tests may implement it over memory. Nodes ask through `assets()`.
+// Where the tree gets its pictures, frames, particle descriptions and text from. The resources
+// module implements it over files; tests may implement it over memory. Nodes ask through
+// `assets()`.
 #include <memory>
 #include <string>
 
@@ -24,7 +25,7 @@ struct TextStyle {
 };
 
 class TextRenderer {
-public:
+  public:
     virtual ~TextRenderer() = default;
     // Size in points of the text set in the style; with a box, the box.
     virtual Size measure(const std::string& text, const TextStyle& style) = 0;
@@ -33,7 +34,7 @@ public:
 };
 
 class Assets {
-public:
+  public:
     virtual ~Assets() = default;
     // A picture by file name through the search paths; null (and one log line) when missing.
     virtual RefPtr<Texture> texture(const std::string& file) = 0;

@@ -21,7 +21,7 @@ namespace engine {
 class Application;
 
 class Director {
-public:
+  public:
     static Director& get();
 
     Size windowSize() const { return windowSize_; }
@@ -74,7 +74,7 @@ public:
     // Ends the running scene and forgets everything (tests start from a clean director).
     void reset();
 
-private:
+  private:
     Director() = default;
     struct InputEvent {
         enum Kind { TouchEvent, BackKey, Background, Foreground } kind;
@@ -104,6 +104,8 @@ private:
     NotificationCenter notifications_;
 };
 
-inline Director& director() { return Director::get(); }
+inline Director& director() {
+    return Director::get();
+}
 
 }  // namespace engine

@@ -11,9 +11,9 @@ namespace engine {
 enum class BlendMode : uint8_t { Normal, Additive };
 
 struct QuadVertex {
-    float x, y;  // window points
-    float u, v;  // texture coordinates, 0..1, v down from the top row
-    Color color; // straight alpha; the renderer premultiplies
+    float x, y;   // window points
+    float u, v;   // texture coordinates, 0..1, v down from the top row
+    Color color;  // straight alpha; the renderer premultiplies
 };
 
 // Corners in the order bottom-left, bottom-right, top-left, top-right.

@@ -6,7 +6,7 @@
 namespace engine {
 
 class FrameDriver {
-public:
+  public:
     static constexpr double kDefaultEpoch = 1700000000;
 
     explicit FrameDriver(Size window = {768, 1024}, double epoch = kDefaultEpoch,
@@ -35,7 +35,7 @@ public:
     double now() const;
     double epoch() const { return epoch_; }
 
-private:
+  private:
     double epoch_, step_;
     uint64_t ticks_ = 0;
     static constexpr int kTouchId = 1;

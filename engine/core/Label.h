@@ -10,9 +10,10 @@
 namespace engine {
 
 class Label : public Node {
-public:
+  public:
     static RefPtr<Label> create(const std::string& text, const std::string& font, float size,
-                                Size box = {}, HAlign h = HAlign::Center, VAlign v = VAlign::Center);
+                                Size box = {}, HAlign h = HAlign::Center,
+                                VAlign v = VAlign::Center);
     Label();
     const char* typeName() const override { return "Label"; }
 
@@ -26,7 +27,7 @@ public:
     void draw(DrawList& out, const Affine& world, uint8_t opacity) override;
     void describe(nlohmann::json& out) const override;
 
-private:
+  private:
     void refresh();
     std::string text_;
     TextStyle style_;

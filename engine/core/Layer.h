@@ -7,7 +7,7 @@
 namespace engine {
 
 class Layer : public Node {
-public:
+  public:
     static RefPtr<Layer> create() { return make<Layer>(); }
     Layer();
     const char* typeName() const override { return "Layer"; }
@@ -27,13 +27,13 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool backKeyEnabled_ = false;
 };
 
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create() { return make<Scene>(); }
     Scene();
     const char* typeName() const override { return "Scene"; }

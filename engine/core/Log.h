@@ -10,7 +10,7 @@ namespace engine {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class LogBuffer {
-public:
+  public:
     static LogBuffer& shared();
     void append(std::string line);
     // Lines since the last call, oldest first.
@@ -20,7 +20,7 @@ public:
     void setEcho(bool toStderr) { echo_ = toStderr; }
     void clear();
 
-private:
+  private:
     std::vector<std::string> lines_;
     size_t drained_ = 0;
     bool echo_ = true;

@@ -11,10 +11,10 @@
 namespace engine {
 
 class MenuItemImage : public Node {
-public:
+  public:
     using Handler = std::function<void(Node* sender)>;
-    static RefPtr<MenuItemImage> create(const RefPtr<Sprite>& normal, const RefPtr<Sprite>& selected,
-                                        Handler handler);
+    static RefPtr<MenuItemImage> create(const RefPtr<Sprite>& normal,
+                                        const RefPtr<Sprite>& selected, Handler handler);
     // Both images from atlas frames.
     static RefPtr<MenuItemImage> createFromFrames(const std::string& normal,
                                                   const std::string& selected, Handler handler);
@@ -39,7 +39,7 @@ public:
     std::string imageName() const override;
     void describe(nlohmann::json& out) const override;
 
-private:
+  private:
     void showImages();
     RefPtr<Sprite> normal_, selected_;
     Handler handler_;
@@ -48,7 +48,7 @@ private:
 };
 
 class Menu : public Node {
-public:
+  public:
     static RefPtr<Menu> create(const std::vector<RefPtr<MenuItemImage>>& items = {});
     Menu();
     const char* typeName() const override { return "Menu"; }
@@ -68,7 +68,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     bool enabled_ = true;
     RefPtr<MenuItemImage> tracked_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The scene graph's element. A node has a place in its parent (position, anchor, scale, rotation),
 // a look (visible, opacity, content size), children ordered by z, and runs actions and schedules
-// through the director. Children are held by reference; a removed node's actions and schedules stop.
+// through the director. Children are held by reference; a removed node's actions and schedules
+// stop.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace engine {
 class Action;
 
 class Node : public RefCounted {
-public:
+  public:
     static RefPtr<Node> create() { return make<Node>(); }
 
     Node() = default;
@@ -129,7 +130,7 @@ public:
     // The frame or picture the node shows, for snapshots; empty if none.
     virtual std::string imageName() const { return {}; }
 
-private:
+  private:
     void sortChildren() const;
     void setParent(Node* p) { parent_ = p; }
 
@@ -153,7 +154,7 @@ private:
     bool running_ = false;
     bool updateScheduled_ = false;
 
-protected:
+  protected:
     // Sprites and labels centre themselves by default.
     void setDefaultAnchor(Vec2 a) { anchor_ = a; }
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(void* object)>;
     void addObserver(const void* owner, const std::string& name, Handler handler);
     void removeObserver(const void* owner, const std::string& name);
@@ -17,7 +17,7 @@ public:
     // The names posted so far, oldest first (tests read it).
     const std::vector<std::string>& posted() const { return posted_; }
 
-private:
+  private:
     struct Observer {
         const void* owner;
         std::string name;

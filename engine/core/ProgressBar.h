@@ -8,7 +8,7 @@
 namespace engine {
 
 class ProgressBar : public Node {
-public:
+  public:
     static RefPtr<ProgressBar> create(const RefPtr<Sprite>& sprite);
     ProgressBar();
     const char* typeName() const override { return "ProgressBar"; }
@@ -28,7 +28,7 @@ public:
     void draw(DrawList& out, const Affine& world, uint8_t opacity) override;
     void describe(nlohmann::json& out) const override;
 
-private:
+  private:
     RefPtr<Sprite> sprite_;
     float percentage_ = 0;
     Vec2 midpoint_{0.5f, 0.5f};

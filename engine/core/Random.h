@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static Random& shared();
     // As srand48: the high 32 bits of the state come from the seed, the low 16 are 0x330E.
     void seed(long value);
@@ -14,7 +14,7 @@ public:
     long next();
     uint64_t state() const { return state_; }
 
-private:
+  private:
     uint64_t state_ = 0x1234ABCD330EULL;
 };
 

@@ -13,10 +13,11 @@ namespace engine {
 class Node;
 
 class Scheduler {
-public:
+  public:
     void scheduleUpdate(Node* node);
     void unscheduleUpdate(Node* node);
-    void schedule(Node* node, const std::string& key, std::function<void(float)> fn, double interval);
+    void schedule(Node* node, const std::string& key, std::function<void(float)> fn,
+                  double interval);
     void unschedule(Node* node, const std::string& key);
     void unscheduleAll(Node* node);
     void pause(Node* node);
@@ -26,7 +27,7 @@ public:
     // Per-frame updates first, then the interval callbacks that are due.
     void tick(double dt);
 
-private:
+  private:
     struct Timer {
         Node* node;
         std::string key;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     // From a picture file found through the search paths.
     static RefPtr<Sprite> createFromFile(const std::string& file);
     // From a frame of a registered atlas. An unknown name logs one line and gives an empty sprite.
@@ -37,7 +37,7 @@ public:
     // The node-space rectangle the stored pixels cover (the original minus trimmed margins).
     Rect trimmedRect() const;
 
-private:
+  private:
     SpriteFrame frame_;
     BlendMode blend_ = BlendMode::Normal;
 };

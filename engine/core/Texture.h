@@ -1,7 +1,7 @@
 #pragma once
 // Pictures as the tree sees them: a texture knows its pixel size at once and where its pixels come
-// from; the pixels themselves are produced only when a renderer asks for them, so a headless run that
-// never draws never decodes a picture.
+// from; the pixels themselves are produced only when a renderer asks for them, so a headless run
+// that never draws never decodes a picture.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ struct Image {
 };
 
 class Texture : public RefCounted {
-public:
+  public:
     using Source = std::function<Image()>;
 
     Texture(std::string name, int width, int height, Source source)
@@ -44,7 +44,7 @@ public:
     uint64_t version() const { return version_; }
     void replace(int width, int height, Source source);
 
-private:
+  private:
     std::string name_;
     int width_, height_;
     Source source_;

@@ -14,7 +14,13 @@ class Layer;
 class Menu;
 
 class TouchDispatcher {
-public:
+  public:
+    // Out of line: the claims hold menus and layers, which are only declared here.
+    TouchDispatcher();
+    ~TouchDispatcher();
+    TouchDispatcher(TouchDispatcher&&) noexcept;
+    TouchDispatcher& operator=(TouchDispatcher&&) noexcept;
+
     void addLayer(Layer* layer);
     void removeLayer(Layer* layer);
     void addMenu(Menu* menu);
@@ -25,7 +31,7 @@ public:
     void dispatch(TouchPhase phase, int id, Vec2 location);
     void dispatchBackKey();
 
-private:
+  private:
     struct Claim {
         Touch touch;
         RefPtr<Menu> menu;

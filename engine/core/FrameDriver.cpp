@@ -1,0 +1,82 @@
+#include "engine/core/FrameDriver.h"
+
+#include <cmath>
+
+namespace engine {
+
+FrameDriver::FrameDriver(Size window, double epoch, double step) : epoch_(epoch), step_(step) {
+    Director& d = director();
+    d.setWindowSize(window);
+    d.setClock([this] { return now(); });
+}
+
+FrameDriver::~FrameDriver() {
+    director().setClock(nullptr);
+}
+
+double FrameDriver::now() const {
+    return epoch_ + double(ticks_) * step_;
+}
+
+void FrameDriver::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        director().frame(step_);
+        ++ticks_;
+    }
+}
+
+void FrameDriver::seconds(double s) {
+    frames(int(std::lround(s / step_)));
+}
+
+void FrameDriver::down(Vec2 p) {
+    director().queueTouch(TouchPhase::Began, kTouchId, p);
+    frames(1);
+}
+
+void FrameDriver::move(Vec2 p) {
+    director().queueTouch(TouchPhase::Moved, kTouchId, p);
+    frames(1);
+}
+
+void FrameDriver::up(Vec2 p) {
+    director().queueTouch(TouchPhase::Ended, kTouchId, p);
+    frames(1);
+}
+
+void FrameDriver::cancel(Vec2 p) {
+    director().queueTouch(TouchPhase::Cancelled, kTouchId, p);
+    frames(1);
+}
+
+void FrameDriver::tap(Vec2 p) {
+    down(p);
+    up(p);
+}
+
+void FrameDriver::drag(Vec2 from, Vec2 to, double seconds) {
+    down(from);
+    int steps = std::max(1, int(std::lround(seconds / step_)));
+    for (int i = 1; i <= steps; ++i) {
+        float t = float(i) / float(steps);
+        move(from + (to - from) * t);
+    }
+    up(to);
+}
+
+void FrameDriver::back() {
+    director().queueBackKey();
+    frames(1);
+}
+
+void FrameDriver::pause() {
+    director().queueBackground();
+    frames(1);
+}
+
+void FrameDriver::resume() {
+    director().queueForeground();
+    frames(1);
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/core/Menu.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Director.h"
+
+namespace engine {
+
+// ---- MenuItemImage --------------------------------------------------------------------------
+
+MenuItemImage::MenuItemImage() {
+    setDefaultAnchor({0.5f, 0.5f});
+}
+
+RefPtr<MenuItemImage> MenuItemImage::create(const RefPtr<Sprite>& normal,
+                                            const RefPtr<Sprite>& selected, Handler handler) {
+    auto item = make<MenuItemImage>();
+    item->setNormalImage(normal);
+    item->setSelectedImage(selected);
+    item->handler_ = std::move(handler);
+    return item;
+}
+
+RefPtr<MenuItemImage> MenuItemImage::createFromFrames(const std::string& normal,
+                                                      const std::string& selected,
+                                                      Handler handler) {
+    return create(Sprite::createFromFrame(normal), Sprite::createFromFrame(selected),
+                  std::move(handler));
+}
+
+void MenuItemImage::setNormalImage(const RefPtr<Sprite>& s) {
+    if (normal_)
+        removeChild(normal_.get());
+    normal_ = s;
+    if (s) {
+        s->setAnchorPoint({0, 0});
+        s->setPosition(0, 0);
+        addChild(s);
+        setContentSize(s->contentSize());
+    }
+    showImages();
+}
+
+void MenuItemImage::setSelectedImage(const RefPtr<Sprite>& s) {
+    if (selected_)
+        removeChild(selected_.get());
+    selected_ = s;
+    if (s) {
+        s->setAnchorPoint({0, 0});
+        s->setPosition(0, 0);
+        addChild(s);
+    }
+    showImages();
+}
+
+void MenuItemImage::showImages() {
+    bool showSelected = selected_state_ && selected_;
+    if (normal_)
+        normal_->setVisible(!showSelected);
+    if (selected_)
+        selected_->setVisible(showSelected);
+}
+
+void MenuItemImage::setEnabled(bool e) {
+    enabled_ = e;
+    if (!e)
+        unselect();
+}
+
+void MenuItemImage::select() {
+    selected_state_ = true;
+    showImages();
+}
+
+void MenuItemImage::unselect() {
+    selected_state_ = false;
+    showImages();
+}
+
+void MenuItemImage::activate() {
+    if (!enabled_ || !handler_)
+        return;
+    RefPtr<Node> keep(this);  // the handler may remove the button
+    auto handler = handler_;
+    handler(this);
+}
+
+std::string MenuItemImage::imageName() const {
+    return normal_ ? normal_->imageName() : std::string();
+}
+
+void MenuItemImage::describe(nlohmann::json& out) const {
+    out["enabled"] = enabled_;
+}
+
+// ---- Menu ---------------------------------------------------------------------------------------
+
+Menu::Menu() {
+    setContentSize({0, 0});
+}
+
+RefPtr<Menu> Menu::create(const std::vector<RefPtr<MenuItemImage>>& items) {
+    auto menu = make<Menu>();
+    for (const auto& item : items)
+        menu->addItem(item);
+    return menu;
+}
+
+MenuItemImage* Menu::itemAt(Vec2 windowPoint) const {
+    const auto& kids = children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItemImage*>(it->get());
+        if (!item || !item->isEnabled() || !item->isVisibleInTree())
+            continue;
+        Vec2 local = item->convertToNodeSpace(windowPoint);
+        Size s = item->contentSize();
+        if (Rect(0, 0, s.width, s.height).contains(local))
+            return item;
+    }
+    return nullptr;
+}
+
+bool Menu::touchBegan(const Touch& t) {
+    if (!enabled_ || !isVisibleInTree())
+        return false;
+    tracked_ = itemAt(t.location);
+    if (!tracked_)
+        return false;
+    tracked_->select();
+    return true;
+}
+
+void Menu::touchMoved(const Touch& t) {
+    if (!tracked_)
+        return;
+    if (itemAt(t.location) == tracked_.get())
+        tracked_->select();
+    else
+        tracked_->unselect();
+}
+
+void Menu::touchEnded(const Touch& t) {
+    RefPtr<MenuItemImage> item = std::move(tracked_);
+    tracked_ = nullptr;
+    if (!item)
+        return;
+    item->unselect();
+    if (itemAt(t.location) == item.get())
+        item->activate();
+}
+
+void Menu::touchCancelled(const Touch&) {
+    if (tracked_)
+        tracked_->unselect();
+    tracked_ = nullptr;
+}
+
+void Menu::onEnter() {
+    director().touches().addMenu(this);
+    Node::onEnter();
+}
+
+void Menu::onExit() {
+    director().touches().removeMenu(this);
+    tracked_ = nullptr;
+    Node::onExit();
+}
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Menu.h"
+#include "tests/engine/core/CoreFixture.h"
+
+namespace engine::testing {
+namespace {
+
+// A layer that claims every touch and records what it saw.
+class TouchLog : public Layer {
+  public:
+    explicit TouchLog(bool claim = true) : claim_(claim) { setTouchEnabled(true); }
+    bool onTouchBegan(const Touch& t) override {
+        events.push_back("began");
+        last = t.location;
+        return claim_;
+    }
+    void onTouchMoved(const Touch& t) override {
+        events.push_back("moved");
+        last = t.location;
+    }
+    void onTouchEnded(const Touch&) override { events.push_back("ended"); }
+    void onTouchCancelled(const Touch&) override { events.push_back("cancelled"); }
+    void onBackKey() override { events.push_back("back"); }
+
+    std::vector<std::string> events;
+    Vec2 last;
+
+  private:
+    bool claim_;
+};
+
+// A button of 100 x 100 points centred at (200, 200) inside a menu at (0, 0).
+RefPtr<MenuItemImage> makeButton(int* presses) {
+    auto item = MenuItemImage::create(Sprite::createEmpty(), Sprite::createEmpty(),
+                                      [presses](Node*) { ++*presses; });
+    item->setContentSize({100, 100});
+    item->setPosition(200, 200);
+    return item;
+}
+
+class InputTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        layer = make<TouchLog>();
+        scene->addChild(layer, 1, 1);
+        button = makeButton(&presses);
+        menu = Menu::create({button});
+        layer->addChild(menu, 80);
+    }
+
+  public:
+    RefPtr<TouchLog> layer;
+    RefPtr<MenuItemImage> button;
+    RefPtr<Menu> menu;
+    int presses = 0;
+};
+
+TEST_F(InputTest, AClaimedTouchBringsItsMovesAndEnd) {
+    driver->down({10, 10});
+    driver->move({20, 30});
+    driver->up({20, 30});
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began", "moved", "ended"}));
+    expectNear(layer->last, {20, 30});
+}
+
+TEST_F(InputTest, AnUnclaimedTouchBringsNothingMore) {
+    auto quiet = make<TouchLog>(false);
+    scene->addChild(quiet);
+    driver->down({10, 10});
+    driver->up({10, 10});
+    EXPECT_EQ(quiet->events, (std::vector<std::string>{"began"}));
+}
+
+TEST_F(InputTest, EveryLayerSeesATouchNoMenuTook) {
+    auto second = make<TouchLog>();
+    scene->addChild(second);
+    driver->tap({10, 10});
+    EXPECT_EQ(layer->events.size(), 2u);
+    EXPECT_EQ(second->events.size(), 2u);
+}
+
+struct MenuCase {
+    const char* name;
+    std::function<void(InputTest&)> prepare;
+    bool menuTakesIt;
+};
+inline void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MenuRoutingTest : public InputTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuRoutingTest, ATouchOnAnItemGoesToTheMenuOnlyWhenTheItemCanBePressed) {
+    GetParam().prepare(*this);
+    driver->tap({210, 190});
+    EXPECT_EQ(presses, GetParam().menuTakesIt ? 1 : 0) << GetParam().name;
+    EXPECT_EQ(layer->events.empty(), GetParam().menuTakesIt) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuRoutingTest,
+    ::testing::Values(
+        MenuCase{"enabled", [](InputTest&) {}, true},
+        MenuCase{"disabled", [](InputTest& t) { t.button->setEnabled(false); }, false},
+        MenuCase{"hidden", [](InputTest& t) { t.button->setVisible(false); }, false},
+        MenuCase{"menu hidden", [](InputTest& t) { t.menu->setVisible(false); }, false},
+        MenuCase{"ancestor hidden",
+                 [](InputTest& t) {
+                     // A panel holding the menu is hidden: its buttons are hidden with it.
+                     auto panel = Node::create();
+                     t.layer->addChild(panel, 90);
+                     t.menu->removeFromParent(false);
+                     panel->addChild(t.menu);
+                     panel->setVisible(false);
+                 },
+                 false},
+        MenuCase{"item moved away", [](InputTest& t) { t.button->setPosition(600, 600); }, false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(InputTest, ATouchThatBeganOutsideEveryItemStaysWithTheLayers) {
+    driver->down({500, 500});
+    driver->move({200, 200});
+    driver->up({200, 200});
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began", "moved", "ended"}));
+}
+
+TEST_F(InputTest, ReleasingOffTheItemDoesNotPressIt) {
+    driver->down({200, 200});
+    EXPECT_TRUE(button->isSelected());
+    driver->move({600, 600});
+    EXPECT_FALSE(button->isSelected());
+    driver->up({600, 600});
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(layer->events.empty());
+}
+
+TEST_F(InputTest, TheTopmostOfOverlappingItemsTakesThePress) {
+    int upper = 0;
+    auto over = makeButton(&upper);
+    layer->addChild(Menu::create({over}), 90);
+    driver->tap({200, 200});
+    EXPECT_EQ(upper, 1);
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(InputTest, CancelledTouchReachesTheClaimingLayer) {
+    driver->down({10, 10});
+    driver->cancel({10, 10});
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began", "cancelled"}));
+}
+
+TEST_F(InputTest, BackKeyGoesOnlyToLayersThatEnabledIt) {
+    driver->back();
+    EXPECT_TRUE(layer->events.empty());
+    layer->setBackKeyEnabled(true);
+    driver->back();
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"back"}));
+}
+
+// Replacing the scene from a handler: the change waits for the end of the frame, and the old
+// layer, kept alive through its own handler, leaves cleanly.
+class Replacer : public Layer {
+  public:
+    Replacer() { setTouchEnabled(true); }
+    bool onTouchBegan(const Touch&) override {
+        director().replaceScene(Scene::create());
+        stillRunningInHandler = isRunning();
+        return true;
+    }
+    bool stillRunningInHandler = false;
+};
+
+TEST_F(InputTest, ReplacingTheSceneFromATouchHandler) {
+    auto r = make<Replacer>();
+    scene->addChild(r);
+    Scene* before = director().runningScene();
+    driver->down({10, 10});
+    EXPECT_TRUE(r->stillRunningInHandler);
+    EXPECT_NE(director().runningScene(), before);
+    EXPECT_FALSE(r->isRunning());
+    driver->up({10, 10});  // the old layer no longer receives it
+}
+
+TEST_F(InputTest, ReplacingTheSceneFromAButtonHandler) {
+    Scene* before = director().runningScene();
+    button->setHandler([](Node*) { director().replaceScene(Scene::create()); });
+    driver->tap({200, 200});
+    EXPECT_NE(director().runningScene(), before);
+    EXPECT_FALSE(menu->isRunning());
+}
+
+TEST_F(InputTest, LastReplacementOfAFrameWins) {
+    auto first = Scene::create();
+    auto second = Scene::create();
+    director().replaceScene(first);
+    director().replaceScene(second);
+    driver->frames(1);
+    EXPECT_EQ(director().runningScene(), second.get());
+}
+
+TEST_F(InputTest, BackgroundStopsTheFrameAndForegroundResumesIt) {
+    auto n = addNode();
+    int ticks = 0;
+    n->schedule(
+        "t", [&](float) { ++ticks; }, 0);
+    driver->frames(1);
+    driver->pause();
+    driver->frames(5);
+    EXPECT_EQ(ticks, 1);
+    driver->resume();
+    EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+}  // namespace engine::testing

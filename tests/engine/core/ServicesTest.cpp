@@ -1,0 +1,103 @@
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Random.h"
+#include "tests/engine/core/CoreFixture.h"
+
+namespace engine::testing {
+namespace {
+
+using SchedulerTest = CoreTest;
+
+TEST_F(SchedulerTest, IntervalCallbackEveryTenthOfASecond) {
+    auto n = addNode();
+    std::vector<uint64_t> frames;
+    n->schedule(
+        "poll",
+        [&](float dt) {
+            EXPECT_FLOAT_EQ(dt, 0.1f);
+            frames.push_back(director().frameCount() + 1);
+        },
+        0.1);
+    driver->seconds(0.5);
+    EXPECT_EQ(frames, (std::vector<uint64_t>{6, 12, 18, 24, 30}));
+}
+
+TEST_F(SchedulerTest, UpdatesRunAfterActionsAndPauseWithTheNode) {
+    struct Ticker : Node {
+        int updates = 0;
+        void update(float) override { ++updates; }
+    };
+    auto t = make<Ticker>();
+    t->scheduleUpdate();
+    driver->frames(3);
+    EXPECT_EQ(t->updates, 0) << "not in the scene yet";
+    scene->addChild(t);
+    driver->frames(3);
+    EXPECT_EQ(t->updates, 3);
+    t->removeFromParent(false);  // leaves without cleanup: paused, not gone
+    driver->frames(3);
+    EXPECT_EQ(t->updates, 3);
+    scene->addChild(t);
+    driver->frames(1);
+    EXPECT_EQ(t->updates, 4);
+}
+
+TEST_F(SchedulerTest, CallbackMayUnscheduleItselfAndScheduleAnother) {
+    auto n = addNode();
+    int a = 0, b = 0;
+    n->schedule(
+        "a",
+        [&](float) {
+            ++a;
+            n->unschedule("a");
+            n->schedule(
+                "b", [&](float) { ++b; }, 0);
+        },
+        0);
+    driver->frames(3);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+}
+
+TEST(NotificationCenterTest, DeliversToObserversOfTheNameInOrder) {
+    NotificationCenter nc;
+    std::vector<int> seen;
+    int owner1 = 0, owner2 = 0;
+    nc.addObserver(&owner1, "event_come_to_foreground", [&](void*) { seen.push_back(1); });
+    nc.addObserver(&owner2, "event_come_to_foreground", [&](void*) {
+        seen.push_back(2);
+        nc.removeAllObservers(&owner1);
+    });
+    nc.addObserver(&owner2, "other", [&](void*) { seen.push_back(3); });
+    nc.post("event_come_to_foreground");
+    nc.post("event_come_to_foreground");
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(nc.posted().size(), 2u);
+}
+
+TEST(RandomTest, MatchesTheCLibraryGenerator) {
+    for (long seed : {0L, 1L, 1700000000L, 123456789L}) {
+        srand48(seed);
+        Random r;
+        r.seed(seed);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(r.next(), lrand48()) << "seed " << seed;
+    }
+}
+
+TEST(LogTest, KeepsLinesForTheNextDrain) {
+    LogBuffer::shared().setEcho(false);
+    LogBuffer::shared().clear();
+    log("%d", 27);
+    log("WHAT HAPPEND");
+    EXPECT_EQ(LogBuffer::shared().drain(), (std::vector<std::string>{"27", "WHAT HAPPEND"}));
+    EXPECT_TRUE(LogBuffer::shared().drain().empty());
+    std::string longLine(2000, 'x');
+    log("%s", longLine.c_str());
+    EXPECT_EQ(LogBuffer::shared().drain().at(0), longLine);
+}
+
+}  // namespace
+}  // namespace engine::testing
