@@ -1,0 +1,30 @@
+#pragma once
+// The process-wide game state every scene reads and writes directly. Initialised when the library
+// loads and never reset while the process lives; the stage states and the sound switch are also
+// kept in the settings store.
+
+extern int m_nStageId;        // stage being played, 1 to 5; -1 until the map first opens one
+extern bool m_bVoiceOpen;     // the sound switch
+extern bool m_bTouchVisible;  // false while a panel covers the stage
+extern int m_nStage1State;    // treatment stages: 0 or 1 (completed)
+extern int m_nStage2State;    // mini-games: best star rating 0 to 3
+extern int m_nStage3State;
+extern int m_nStage4State;
+extern int m_nStage5State;
+extern bool m_bFinishGame;   // the current stage's ending is pending
+extern bool m_bButtonSpend;  // the stage menu bar is unfolded
+
+namespace game {
+
+// Keys of the settings store.
+inline constexpr const char* kStageStateKeys[5] = {"Stage1State", "Stage2State", "Stage3State",
+                                                   "Stage4State", "Stage5State"};
+inline constexpr const char* kVoiceStateKey = "VoiceState";
+
+// The state variable of stage 1 to 5.
+int& stageState(int stage);
+
+// Sets a stage's state and stores it under its key at once.
+void storeStageState(int stage, int value);
+
+}  // namespace game

@@ -1,0 +1,207 @@
+#include "game/scenes/MainScene.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Random.h"
+#include "game/app/GameState.h"
+#include "game/app/HostCalls.h"
+#include "game/app/Layout.h"
+#include "game/app/SceneFactory.h"
+#include "game/scenes/MapScene.h"
+
+using namespace engine;
+using game::Layout;
+
+int MainScene::s_nBlinkStep = 0;
+
+namespace {
+
+struct BeePlace {
+    const char* frame;
+    const char* name;
+    double kx, ky;
+};
+
+// Fractions of the background's drawn size from the window centre; z runs 4 to 10 in this order.
+constexpr BeePlace kBees[7] = {
+    {"mifeng1_begin.png", "m_pBee1", 0.215867, 0.0554017},
+    {"mifeng2_begin.png", "m_pBee2", 0.177122, 0.0457064},
+    {"mifeng3_begin.png", "m_pBee3", 0.221402, 0.0387812},
+    {"mifeng4_begin.png", "m_pBee4", 0.158672, 0.031856},
+    {"mifeng5_begin.png", "m_pBee5", 0.195572, 0.0152355},
+    {"mifeng6_begin.png", "m_pBee6", 0.212177, 0.0124654},
+    {"mifeng7_begin.png", "m_pBee7", 0.182657, 0.00138504},
+};
+
+struct BlinkStep {
+    const char* frame;  // null: hide the eyelid
+    double next;        // seconds until the next step
+};
+
+constexpr BlinkStep kBlink[4] = {{"yanpi3_begin.png", 0.2},
+                                 {"yanpi2_begin.png", 0.2},
+                                 {"yanpi1_begin.png", 0.2},
+                                 {nullptr, 2.0}};
+
+void playEffect(const char* file) {
+    if (m_bVoiceOpen)
+        audio().playEffect(file);
+}
+
+}  // namespace
+
+RefPtr<Scene> MainScene::scene() {
+    return game::sceneWithLayer<MainScene>();
+}
+
+Sprite* MainScene::addSprite(const char* frame, const char* name, float scale, int z,
+                             Vec2 position) {
+    auto s = Sprite::createFromFrame(frame);
+    s->setName(name);
+    s->setScale(scale);
+    s->setPosition(position);
+    addChild(s, z);
+    return s.get();
+}
+
+bool MainScene::init() {
+    const Layout L = Layout::current();
+    const float u = float(L.u), v = float(L.v);
+    Random::shared().seed(long(director().now()));
+
+    audio().playMusic("stagemainback.mp3", true);
+    if (!m_bVoiceOpen)
+        audio().pauseMusic();
+
+    auto background = Sprite::createFromFile("background_begin.png");
+    background->setName("m_pBackground");
+    background->setScale(v);
+    background->setPosition(L.centre());
+    addChild(background, 0);
+    m_pBackground = background.get();
+    const Size bg = background->contentSize();
+
+    m_pTitle = addSprite("title_begin.png", "m_pTitle", u, 30,
+                         {float(-L.W), L.centred(bg, 0, 0.218837).y});
+    m_pTitle->runAction(
+        EaseElasticOut::create(MoveTo::create(1.0, L.centred(bg, -0.175277, 0.218837))));
+    m_pTitle->runAction(RepeatForever::create([v] {
+        auto bob = MoveBy::create(1.0, {0, 10 * v});
+        return Sequence::create({bob, bob->reverse()});
+    }));
+
+    auto start =
+        MenuItemImage::createFromFrames("start_begin1.png", "start_begin2.png",
+                                        [this](Node* sender) { menuStartCallBack(sender); });
+    start->setName("m_pStartItem");
+    start->setScale(u);
+    start->setPosition(float(2 * L.W), L.centred(bg, 0, -0.310249).y);
+    m_pStartItem = start.get();
+    auto menu = Menu::create({start});
+    menu->setPosition(0, 0);
+    addChild(menu, 30);
+    m_pStartItem->runAction(
+        EaseElasticOut::create(MoveTo::create(1.0, L.centred(bg, 0.0166052, -0.310249))));
+    // The pulse is relative to v although the item starts at scale u.
+    m_pStartItem->runAction(RepeatForever::create([v] {
+        return Sequence::create({ScaleTo::create(1.0, 1.1f * v), ScaleTo::create(1.0, 0.9f * v)});
+    }));
+
+    const Vec2 bearAt = L.centred(bg, 0.134686, 0.198061);
+    m_pBear = addSprite("xiong_begin.png", "m_pBear", v, 2, bearAt);
+    m_pMelon = addSprite("xigua_begin.png", "m_pMelon", v, 4, bearAt);
+    m_pStand = addSprite("taizi_begin.png", "m_pStand", v, 4, bearAt);
+    m_pEyelid = addSprite("yanpi1_begin.png", "m_pEyelid", v, 3, L.centred(bg, 0.109779, 0.251247));
+    BearYanPiAction();
+
+    m_pBeeList.clear();
+    m_pHive = addSprite("fengchao_begin.png", "m_pHive", v, 3, L.centred(bg, 0.191882, 0.0415513));
+    Sprite** bees[7] = {&m_pBee1, &m_pBee2, &m_pBee3, &m_pBee4, &m_pBee5, &m_pBee6, &m_pBee7};
+    for (int i = 0; i < 7; ++i) {
+        const BeePlace& b = kBees[i];
+        *bees[i] = addSprite(b.frame, b.name, v, 4 + i, L.centred(bg, b.kx, b.ky));
+        m_pBeeList.emplace_back(*bees[i]);
+    }
+    MiFengAction();
+
+    auto swing = Sprite::createFromFrame("qiuqian_begin.png");
+    swing->setName("m_pSwing");
+    swing->setScale(v);
+    swing->setAnchorPoint({0.5f, 1});
+    const Vec2 swingBase = L.centred(bg, -0.267528, -0.236842);
+    swing->setPosition(swingBase.x, float(swingBase.y + 0.5 * swing->contentSize().height * v));
+    addChild(swing, 3);
+    m_pSwing = swing.get();
+    m_pSwing->runAction(RepeatForever::create([] {
+        auto turn = RotateBy::create(2.0, 5);
+        return Sequence::create({turn, turn->reverse()});
+    }));
+
+    auto rabbit = Sprite::createFromFrame("Rabbit.png");
+    rabbit->setName("m_pRabbit");
+    rabbit->setScale(u);
+    rabbit->setAnchorPoint({1, 0});
+    rabbit->setPosition(float(L.W), 0);
+    addChild(rabbit);
+    m_pRabbit = rabbit.get();
+
+    hideAdmobJNI();
+    return true;
+}
+
+void MainScene::BearYanPiAction() {
+    if (s_nBlinkStep < 0 || s_nBlinkStep > 3)
+        return;
+    const BlinkStep& step = kBlink[s_nBlinkStep];
+    if (step.frame) {
+        m_pEyelid->setSpriteFrame(step.frame);
+        m_pEyelid->setVisible(true);
+    } else {
+        m_pEyelid->setVisible(false);
+    }
+    s_nBlinkStep = (s_nBlinkStep + 1) % 4;
+    m_pEyelid->runAction(Sequence::create(
+        {DelayTime::create(step.next), CallFunc::create([this] { BearYanPiAction(); })}));
+}
+
+void MainScene::MiFengAction() {
+    const float v = float(Layout::current().v);
+    for (const auto& bee : m_pBeeList) {
+        bee->stopAllActions();
+        const float a = 5 * bee->contentSize().width * v, b = 5 * bee->contentSize().height * v;
+        auto odd = [](long r) { return r % 2 == 1; };
+        auto corner = [a, b](long r) {
+            const Vec2 corners[4] = {{-a, b}, {a, b}, {a, -b}, {-a, -b}};
+            return corners[r % 4];
+        };
+        const long r1 = Random::shared().next();
+        const long r2 = Random::shared().next();
+        const long r3 = Random::shared().next();
+        const Vec2 out{odd(r1) ? -a : a, 0};
+        auto first = BezierBy::create(10.0, {{0, odd(r2) ? -b : b}, corner(r3), out});
+        const long r4 = Random::shared().next();
+        const long r5 = Random::shared().next();
+        auto back = BezierBy::create(10.0, {{0, odd(r4) ? -b : b}, corner(r5), -out});
+        bee->runAction(
+            Sequence::create({first, back, CallFunc::create([this] { MiFengAction(); })}));
+    }
+}
+
+void MainScene::menuStartCallBack(Node*) {
+    playEffect("start.mp3");
+    director().replaceScene(MapScene::scene());
+}
+
+void MainScene::onEnter() {
+    Layer::onEnter();
+    setBackKeyEnabled(true);
+}
+
+void MainScene::onExit() {
+    m_pBeeList.clear();
+    Layer::onExit();
+}
+
+void MainScene::onBackKey() {
+    showAlert();
+}
