@@ -3,8 +3,9 @@
 // all have arrived, the frame atlases are registered and the title takes over.
 #include "engine/core/Layer.h"
 #include "engine/core/Texture.h"
+#include "game/app/Snapshot.h"
 
-class loading : public engine::Layer {
+class loading : public engine::Layer, public game::StateSource {
   public:
     static engine::RefPtr<engine::Scene> scene();
     const char* typeName() const override { return "loading"; }
@@ -13,6 +14,7 @@ class loading : public engine::Layer {
     void loadCallBack(engine::Texture* texture);
     void updateStepNumber(float dt);
     void gotoMenu();
+    nlohmann::json state() const override { return {{"m_nLoadCount", m_nLoadCount}}; }
 
     int m_nLoadCount = 0;
 
