@@ -49,6 +49,8 @@ struct ParticleConfig {
     std::string frame;
     std::string picture;
     BlendMode blend = BlendMode::Additive;
+
+    bool operator==(const ParticleConfig&) const = default;
 };
 
 }  // namespace engine

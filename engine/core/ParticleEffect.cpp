@@ -101,7 +101,7 @@ void ParticleEffect::stop() {
 void ParticleEffect::restart() {
     particles_.clear();
     elapsed_ = 0;
-    owed_ = 0;
+    counted_ = 0;
     active_ = config_ != nullptr;
 }
 
@@ -192,19 +192,20 @@ void ParticleEffect::advance(double dt) {
     if (!active_)
         return;
     const bool timed = duration_ >= 0;
-    double emitting = timed ? std::clamp(duration_ - elapsed_, 0.0, dt) : dt;
-    owed_ += double(c.emissionRate) * emitting;
     elapsed_ += dt;
-    // The small slack lets 0.5 + 0.5 count as one particle despite rounding.
-    double due = std::floor(owed_ + 1e-9);
-    owed_ -= due;
+    // Steps reach nodes as floats, a hair off the host's exact step; the tolerance keeps sixty
+    // steps of 1/60 s at one second, and a rate of 30 at 30 particles in it.
+    constexpr double kSlack = 1e-6;
+    const double emitting = timed ? std::min(elapsed_, duration_) : elapsed_;
+    const uint64_t due = uint64_t(std::floor(double(c.emissionRate) * emitting * (1 + kSlack)));
     const size_t cap = size_t(std::max(c.maxParticles, 0));
     const size_t room = cap > particles_.size() ? cap - particles_.size() : 0;
     // Particles that find no room are not owed later: a full effect does not burst when it thins.
-    size_t n = std::min(size_t(due), room);
+    const size_t n = std::min(size_t(due - counted_), room);
+    counted_ = due;
     for (size_t i = 0; i < n; ++i)
         emit();
-    if (timed && elapsed_ >= duration_ - 1e-9)
+    if (timed && elapsed_ >= duration_ * (1 - kSlack) - 1e-9)
         active_ = false;
 }
 

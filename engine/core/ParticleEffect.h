@@ -80,7 +80,7 @@ class ParticleEffect : public Node {
     std::vector<Particle> particles_;
     double duration_ = -1;
     double elapsed_ = 0;
-    double owed_ = 0;  // particles due but not yet emitted, as a fraction
+    uint64_t counted_ = 0;  // particles due since the (re)start, emitted or dropped
     bool active_ = false;
     uint64_t rng_ = kDefaultSeed;
 };
