@@ -1,0 +1,174 @@
+#include "engine/resources/TextureLoader.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+TextureLoader::TextureLoader(const SearchPaths& paths, TextureCache& cache, unsigned maxThreads)
+    : paths_(paths), cache_(cache), maxThreads_(maxThreads) {
+    if (maxThreads_ == 0)
+        maxThreads_ = std::max(1u, std::thread::hardware_concurrency());
+}
+
+TextureLoader::~TextureLoader() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    workReady_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+    director().removeFramePump(this);
+}
+
+size_t TextureLoader::threadCount() const {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
+}
+
+void TextureLoader::loadAsync(const std::string& file, Node* target, Done done) {
+    // Registered afresh each time: a director reset forgets its pumps.
+    director().removeFramePump(this);
+    director().addFramePump(this, [this] { deliver(); });
+
+    Waiter waiter{RefPtr<Node>(target), std::move(done)};
+    if (auto it = inFlight_.find(file); it != inFlight_.end()) {
+        jobs_[it->second].waiters.push_back(std::move(waiter));
+        return;
+    }
+    uint64_t id = nextId_++;
+    Job& job = jobs_[id];
+    job.file = file;
+    job.waiters.push_back(std::move(waiter));
+
+    if (cache_.find(file)) {
+        // Nothing to read, but the completion still waits for a frame, in line with the others.
+        Result r;
+        r.id = id;
+        r.ok = r.cached = true;
+        std::lock_guard lock(mutex_);
+        finished_.push_back(std::move(r));
+        return;
+    }
+    std::string why;
+    job.path = paths_.find(file, why);
+    if (job.path.empty()) {
+        log("picture \"%s\": %s", file.c_str(), why.c_str());
+        jobs_.erase(id);
+        return;
+    }
+    inFlight_[file] = id;
+    enqueue({id, job.path, decodeAhead_});
+}
+
+void TextureLoader::enqueue(Work work) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(work));
+        ++busy_;
+        // Never more workers than cores, nor more than there are pictures waiting.
+        if (threads_.size() < maxThreads_ && threads_.size() < busy_)
+            threads_.emplace_back([this] { workerLoop(); });
+    }
+    workReady_.notify_one();
+}
+
+void TextureLoader::workerLoop() {
+    for (;;) {
+        Work work;
+        {
+            std::unique_lock lock(mutex_);
+            workReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            work = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Result r = run(work);
+        {
+            std::lock_guard lock(mutex_);
+            finished_.push_back(std::move(r));
+            --busy_;
+        }
+        allDone_.notify_all();
+    }
+}
+
+// Runs on a worker: no logging, no reference counts, nothing of the tree.
+TextureLoader::Result TextureLoader::run(const Work& work) {
+    Result r;
+    r.id = work.id;
+    try {
+        if (work.decode) {
+            Image img;
+            r.ok = decodePng(work.path, img, r.why);
+            if (r.ok) {
+                r.size = {img.width, img.height};
+                r.pixels = std::move(img);
+            }
+        } else {
+            r.ok = readPngSize(work.path, r.size, r.why);
+        }
+    } catch (const std::exception& e) {
+        r.ok = false;
+        r.why = std::string("cannot load (") + e.what() + ")";
+    }
+    return r;
+}
+
+void TextureLoader::waitIdle() {
+    std::unique_lock lock(mutex_);
+    allDone_.wait(lock, [this] { return busy_ == 0; });
+}
+
+void TextureLoader::deliver() {
+    std::deque<Result> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(finished_);
+    }
+    for (Result& r : done)
+        deliverOne(r);
+}
+
+void TextureLoader::deliverOne(Result& r) {
+    auto it = jobs_.find(r.id);
+    if (it == jobs_.end())
+        return;
+    Job job = std::move(it->second);
+    jobs_.erase(it);
+    if (auto f = inFlight_.find(job.file); f != inFlight_.end() && f->second == r.id)
+        inFlight_.erase(f);
+
+    if (!r.ok) {
+        log("picture \"%s\" (%s): %s", job.file.c_str(), job.path.c_str(), r.why.c_str());
+        return;
+    }
+    RefPtr<Texture> texture(cache_.find(job.file));
+    if (!texture && r.cached) {
+        // The cache was emptied since the request; read it again now.
+        texture = cache_.texture(job.file);
+        if (!texture)
+            return;
+    } else if (!texture) {
+        texture = cache_.insert(job.file, job.path, r.size);
+        // Only a texture made here can take the pixels: one made earlier may already be on the
+        // GPU, and pending pixels on it would just sit in memory.
+        if (r.pixels)
+            texture->setPendingPixels(std::move(*r.pixels));
+    }
+    for (Waiter& w : job.waiters) {
+        // Our reference is the last one and the node is out of the tree: nobody is waiting.
+        if (w.target && w.target->referenceCount() == 1 && !w.target->isRunning())
+            continue;
+        if (w.done)
+            w.done(texture.get());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Pictures loaded in the background. Worker threads read (and, with a renderer, decode) the files;
+// every finished picture is handed to its callback on the frame thread, during the director's frame
+// pumps, one completion per request, in the order the pictures finished. A picture that cannot be
+// found or read logs one line and reports no completion.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Texture.h"
+#include "engine/resources/Png.h"
+#include "engine/resources/SearchPaths.h"
+#include "engine/resources/TextureCache.h"
+
+namespace engine {
+
+class TextureLoader {
+  public:
+    using Done = std::function<void(Texture*)>;
+
+    // maxThreads 0: one per hardware core.
+    TextureLoader(const SearchPaths& paths, TextureCache& cache, unsigned maxThreads = 0);
+    ~TextureLoader();
+    TextureLoader(const TextureLoader&) = delete;
+    TextureLoader& operator=(const TextureLoader&) = delete;
+
+    // The target stays alive until the delivery; if by then it has left the tree and nobody else
+    // holds it, the callback is skipped. A picture already cached completes at the next frame.
+    void loadAsync(const std::string& file, Node* target, Done done);
+
+    // With a renderer, the workers decode the pixels and the texture hands them to the first
+    // upload; without one (headless, never drawn) they read only the header.
+    void setDecodeAhead(bool on) { decodeAhead_ = on; }
+    bool decodeAhead() const { return decodeAhead_; }
+
+    // Blocks until the workers have finished every request made so far; the deliveries still
+    // happen in the next frame (or a direct deliver()).
+    void waitIdle();
+    // Hands finished pictures to their callbacks; the frame pump calls it.
+    void deliver();
+
+    // Requests not yet delivered (or dropped).
+    size_t pending() const { return jobs_.size(); }
+    // Worker threads started so far.
+    size_t threadCount() const;
+
+  private:
+    struct Waiter {
+        RefPtr<Node> target;
+        Done done;
+    };
+    struct Job {
+        std::string file, path;
+        std::vector<Waiter> waiters;
+    };
+    struct Work {
+        uint64_t id;
+        std::string path;
+        bool decode;
+    };
+    struct Result {
+        uint64_t id = 0;
+        bool ok = false;
+        bool cached = false;
+        PngSize size;
+        std::optional<Image> pixels;
+        std::string why;
+    };
+
+    void enqueue(Work work);
+    void workerLoop();
+    static Result run(const Work& work);
+    void deliverOne(Result& r);
+
+    const SearchPaths& paths_;
+    TextureCache& cache_;
+    unsigned maxThreads_;
+    bool decodeAhead_ = false;
+
+    // Frame thread only.
+    uint64_t nextId_ = 1;
+    std::unordered_map<uint64_t, Job> jobs_;
+    std::unordered_map<std::string, uint64_t> inFlight_;
+
+    // Shared with the workers, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable workReady_, allDone_;
+    std::deque<Work> queue_;
+    std::deque<Result> finished_;
+    size_t busy_ = 0;  // queued or being worked on
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace engine
