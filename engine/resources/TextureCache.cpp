@@ -22,17 +22,22 @@ Texture::Source decodeOnDemand(std::string file, std::string path) {
 }  // namespace
 
 RefPtr<Texture> TextureCache::texture(const std::string& file) {
+    std::string why;
+    RefPtr<Texture> t = texture(file, why);
+    if (!t)
+        log("picture \"%s\": %s", file.c_str(), why.c_str());
+    return t;
+}
+
+RefPtr<Texture> TextureCache::texture(const std::string& file, std::string& why) {
     if (Texture* t = find(file))
         return RefPtr<Texture>(t);
-    std::string why;
     std::string path = paths_.find(file, why);
-    if (path.empty()) {
-        log("picture \"%s\": %s", file.c_str(), why.c_str());
+    if (path.empty())
         return nullptr;
-    }
     PngSize size;
     if (!readPngSize(path, size, why)) {
-        log("picture \"%s\" (%s): %s", file.c_str(), path.c_str(), why.c_str());
+        why = "(" + path + ") " + why;
         return nullptr;
     }
     return insert(file, path, size);

@@ -20,6 +20,8 @@ class TextureCache {
     // The cached texture, or a new one from the file found through the search paths. A missing
     // or unreadable file gives null and one log line naming the file and the reason.
     RefPtr<Texture> texture(const std::string& file);
+    // The same without logging: null and the reason in `why`.
+    RefPtr<Texture> texture(const std::string& file, std::string& why);
 
     // The cached texture or null; never touches the disk.
     Texture* find(const std::string& file) const;
