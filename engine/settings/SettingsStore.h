@@ -8,26 +8,44 @@
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     using Value = std::variant<int, bool>;
 
     SettingsStore() = default;  // in memory only, until open()
-    // Reads the file in `dataDir` once. Missing: empty store. Unreadable or corrupt: empty store,
-    // one log line, and the bad file is kept aside under a new name.
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Reads the file in `dataDir` once, replacing whatever the store held. Missing: empty store.
+    // Unreadable or corrupt: empty store, one log line, and the bad file is kept aside under a new
+    // name ("settings.corrupt-N"). The folder is created when it does not exist.
     void open(const std::string& dataDir);
 
+    // A missing key, or one holding the other type, gives the fallback.
     int getInt(const std::string& key, int fallback) const;
     bool getBool(const std::string& key, bool fallback) const;
+
+    // Stores the value and saves the whole store before returning. A key that the file cannot hold
+    // (see isValidKey) is refused with a log line. A failed save keeps the value in memory and
+    // logs one line.
     void setInt(const std::string& key, int value);
     void setBool(const std::string& key, bool value);
 
     const std::map<std::string, Value>& values() const { return values_; }
+    // The settings file; empty while the store is in memory only.
     const std::string& path() const { return path_; }
 
-private:
-    void persist();
+    // Printable ASCII without spaces or '=', at most 128 characters.
+    static bool isValidKey(const std::string& key);
+
+  private:
+    void set(const std::string& key, Value value);
+    void persist(const std::string& key);
+    void setAside(const std::string& why);
+
     std::map<std::string, Value> values_;
     std::string path_;
+    // Set when a bad file could not be moved aside: it is never written over.
+    bool frozen_ = false;
 };
 
 // The process-wide store; the host opens it before the game starts.
