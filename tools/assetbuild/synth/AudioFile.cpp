@@ -99,4 +99,64 @@ bool encodeMp3(const Audio& audio, int kbps, std::vector<uint8_t>& out, std::str
     return true;
 }
 
+bool decodeMp3(const std::vector<uint8_t>& mp3, Audio& out, std::string& error) {
+    hip_t hip = hip_decode_init();
+    if (!hip) {
+        error = "hip_decode_init failed";
+        return false;
+    }
+    Audio a;
+    mp3data_struct info{};
+    std::vector<short> l(1152 * 2), r(1152 * 2);
+    std::vector<unsigned char> input(mp3.begin(), mp3.end());
+    // Fed in small pieces: the decoder does not give back every frame of one large feed.
+    const size_t chunk = 256;
+    bool ok = true;
+    for (size_t at = 0; at < input.size() && ok; at += chunk) {
+        size_t len = std::min(chunk, input.size() - at);
+        int n = hip_decode1_headers(hip, input.data() + at, len, l.data(), r.data(), &info);
+        // A feed may hold several frames but gives back at most one; the Info frame gives none.
+        if (n == 0) n = hip_decode1_headers(hip, input.data() + at, 0, l.data(), r.data(), &info);
+        while (n > 0) {
+            if (info.stereo == 2) a.channels = 2;
+            for (int i = 0; i < n; ++i) {
+                a.left.push_back(float(l[size_t(i)] / 32768.0));
+                if (a.channels == 2) a.right.push_back(float(r[size_t(i)] / 32768.0));
+            }
+            n = hip_decode1_headers(hip, input.data() + at, 0, l.data(), r.data(), &info);
+        }
+        ok = n >= 0;
+    }
+    hip_decode_exit(hip);
+    if (!ok || a.left.empty()) {
+        error = "not a readable MP3";
+        return false;
+    }
+    out = std::move(a);
+    return true;
+}
+
+double peakOf(const Audio& audio) {
+    double peak = 0;
+    for (float v : audio.left) peak = std::max(peak, std::fabs(double(v)));
+    for (float v : audio.right) peak = std::max(peak, std::fabs(double(v)));
+    return peak;
+}
+
+bool encodeMp3UnderCeiling(Audio audio, int kbps, double ceilingDb, std::vector<uint8_t>& out,
+                           std::string& error) {
+    double ceiling = std::pow(10.0, ceilingDb / 20);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        Audio decoded;
+        if (!encodeMp3(audio, kbps, out, error) || !decodeMp3(out, decoded, error)) return false;
+        double peak = peakOf(decoded);
+        if (peak <= ceiling) return true;
+        float scale = float(ceiling / peak * 0.99);
+        for (float& v : audio.left) v *= scale;
+        for (float& v : audio.right) v *= scale;
+    }
+    error = "cannot bring the MP3's peak under " + std::to_string(ceilingDb) + " dBFS";
+    return false;
+}
+
 }  // namespace assetbuild::synth

@@ -15,4 +15,15 @@ std::vector<uint8_t> encodeWav(const Audio& audio);
 // file depends on when or where it was made.
 bool encodeMp3(const Audio& audio, int kbps, std::vector<uint8_t>& out, std::string& error);
 
+// Decodes an MP3 to 16-bit samples scaled to -1 .. 1 (left, and right for stereo), encoder delay
+// included. Used to check what a player will really hear.
+bool decodeMp3(const std::vector<uint8_t>& mp3, Audio& out, std::string& error);
+
+// Encodes, decodes, and if the codec's ringing has pushed a peak over `ceilingDb` (dBFS), turns
+// the sound down by the excess and encodes again.
+bool encodeMp3UnderCeiling(Audio audio, int kbps, double ceilingDb, std::vector<uint8_t>& out,
+                           std::string& error);
+
+double peakOf(const Audio& audio);
+
 }  // namespace assetbuild::synth

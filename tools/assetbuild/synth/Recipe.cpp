@@ -1,5 +1,6 @@
 #include "tools/assetbuild/synth/Recipe.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -32,7 +33,7 @@ class Parser {
 
     bool line(const std::vector<std::string>& t, std::string& error) {
         const std::string& cmd = t[0];
-        if (cmd == "tempo") return number(t, 1, r_.tempo, 1, 400, error);
+        if (cmd == "tempo") return number(t, 1, r_.tempo, 1, 2000, error);
         if (cmd == "length") return number(t, 1, r_.length, 0.001, 1e5, error);
         if (cmd == "bitrate") {
             double v = 0;
@@ -224,18 +225,27 @@ class Parser {
         return true;
     }
 
-    // copy FROM TO AT [TIMES]: the notes starting in [FROM, TO) again at AT, AT + (TO - FROM), ...
+    // copy FROM TO AT [TIMES [INSTRUMENT...]]: the notes starting in [FROM, TO) again at AT,
+    // AT + (TO - FROM), ...; only those of the named instruments when any are named.
     bool copy(const std::vector<std::string>& t, std::string& error) {
         double from = 0, to = 0, at = 0, times = 1;
-        if (t.size() != 4 && t.size() != 5)
-            return fail(error, "copy: expected FROM TO AT [TIMES]");
+        if (t.size() < 4) return fail(error, "copy: expected FROM TO AT [TIMES [INSTRUMENT...]]");
         if (!number(t, 1, from, 0, 1e5, error) || !number(t, 2, to, 0, 1e5, error) ||
-            !number(t, 3, at, 0, 1e5, error) || (t.size() == 5 && !number(t, 4, times, 1, 1000, error)))
+            !number(t, 3, at, 0, 1e5, error) || (t.size() > 4 && !number(t, 4, times, 1, 1000, error)))
             return false;
         if (to <= from) return fail(error, "copy: TO must be after FROM");
+        std::vector<int> only;
+        for (size_t i = 5; i < t.size(); ++i) {
+            int k = findInstrument(t[i]);
+            if (k < 0) return fail(error, "copy: no instrument \"" + t[i] + "\" defined above");
+            only.push_back(k);
+        }
+        auto chosen = [&](const Note& n) {
+            return only.empty() || std::find(only.begin(), only.end(), n.instrument) != only.end();
+        };
         std::vector<Note> source;
         for (const Note& n : r_.notes)
-            if (n.start >= from - 1e-9 && n.start < to - 1e-9) source.push_back(n);
+            if (n.start >= from - 1e-9 && n.start < to - 1e-9 && chosen(n)) source.push_back(n);
         for (int k = 0; k < int(times); ++k) {
             for (Note n : source) {
                 n.start += at - from + k * (to - from);

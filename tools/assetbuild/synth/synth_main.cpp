@@ -7,6 +7,9 @@
 
 using namespace assetbuild;
 
+// Every sound peaks below full scale; MP3 decoding can overshoot what was encoded.
+constexpr double kCeilingDb = -1.1;
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: mc_synth RECIPE OUT.mp3|OUT.wav\n");
@@ -27,7 +30,7 @@ int main(int argc, char** argv) {
         if (endsWith(".wav"))
             bytes = synth::encodeWav(audio);
         else if (endsWith(".mp3"))
-            ok = synth::encodeMp3(audio, recipe.bitrate, bytes, error);
+            ok = synth::encodeMp3UnderCeiling(audio, recipe.bitrate, kCeilingDb, bytes, error);
         else
             error = outPath + ": the name must end in .mp3 or .wav", ok = false;
     }
