@@ -1,0 +1,16 @@
+// The game's side of the hosts' seam, where the game library is part of the build.
+#include "game/app/Snapshot.h"
+#include "host/common/GameHooks.h"
+
+namespace host {
+
+GameHooks gameHooks() {
+    GameHooks hooks;
+    hooks.createApplication = [] { return game::createApplication(); };
+    hooks.globals = [] { return game::globalsSnapshot(); };
+    hooks.state = [] { return game::stateSnapshot(); };
+    hooks.settingDefaults = game::settingDefaults();
+    return hooks;
+}
+
+}  // namespace host

@@ -1,0 +1,19 @@
+// `meadow-clinic`: the desktop window, or with --headless the scripted host for tests and bots.
+#include <iostream>
+#include <variant>
+
+#include "host/common/GameHooks.h"
+#include "host/common/Options.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/headless/HeadlessHost.h"
+
+int main(int argc, char** argv) {
+    auto parsed = host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (const std::string* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "meadow-clinic: " << *error << "\n" << host::usage();
+        return 2;
+    }
+    const host::Options& options = std::get<host::Options>(parsed);
+    host::GameHooks hooks = options.emptyGame ? host::emptyGameHooks() : host::gameHooks();
+    return options.headless ? host::runHeadless(options, hooks) : host::runDesktop(options, hooks);
+}

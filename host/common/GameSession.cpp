@@ -1,0 +1,60 @@
+#include "host/common/GameSession.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/settings/SettingsStore.h"
+#include "engine/text/FreeTypeTextRenderer.h"
+
+namespace host {
+
+void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides) {
+    engine::SettingsStore& store = engine::settings();
+    if (!dataDir.empty())
+        store.open(dataDir);
+    for (const SettingOverride& s : overrides) {
+        if (const int* n = std::get_if<int>(&s.value))
+            store.setInt(s.key, *n);
+        else
+            store.setBool(s.key, std::get<bool>(s.value));
+    }
+}
+
+GameSession::GameSession(const Options& options, GameHooks hooks) : hooks_(std::move(hooks)) {
+    openSettings(options.dataDir, options.settings);
+    std::string root = resourceRoot(options);
+    resources_ = std::make_unique<engine::Resources>(root);
+    engine::Resources* res = resources_.get();
+    text_ = std::make_unique<engine::FreeTypeTextRenderer>(
+        [res](const std::string& file) { return res->fullPath(file); });
+    resources_->setTextRenderer(text_.get());
+    hostCalls_ = std::make_unique<HostCalls>();
+    engine::log("host: resources from %s, settings %s", root.c_str(),
+                options.dataDir.empty() ? "in memory only" : options.dataDir.c_str());
+}
+
+GameSession::~GameSession() {
+    // The scene goes first, while everything its nodes may still reach is alive.
+    engine::director().reset();
+    app_.reset();
+    resources_->setTextRenderer(nullptr);
+    resources_.reset();
+    text_.reset();
+    hostCalls_.reset();
+}
+
+void GameSession::surfaceCreated(engine::Size windowPoints) {
+    engine::Director& director = engine::director();
+    if (app_) {
+        director.restoreDrawingState();
+        director.notifications().post("event_come_to_foreground");
+        return;
+    }
+    director.setWindowSize(windowPoints);
+    app_ = hooks_.createApplication();
+    director.setApplication(app_.get());
+    if (!app_->applicationDidFinishLaunching())
+        engine::log("host: the game's launch handler reported a failure");
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#pragma once
+// What every host does the same way around the game: the settings store opened in the data folder
+// with the command line's --set values written into it, the resource root and the tree's asset
+// source, text, the bridge to the host with the five host methods, and the renderer
+// initialisation that makes and launches the game's application.
+//
+// A host makes one session, installs its audio and its host-method handlers, then calls
+// surfaceCreated() each time it has a drawing surface.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Types.h"
+#include "host/common/GameHooks.h"
+#include "host/common/HostCalls.h"
+#include "host/common/Options.h"
+
+namespace engine {
+class Resources;
+class FreeTypeTextRenderer;
+}  // namespace engine
+
+namespace host {
+
+class GameSession {
+  public:
+    // The data folder is options.dataDir; empty keeps the settings in memory only.
+    GameSession(const Options& options, GameHooks hooks);
+    // Ends the running scene and takes down everything the session installed.
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // The renderer initialisation. The first call sizes the window, makes the application and
+    // launches it; a later one (the surface was made anew) restores the drawing state and tells
+    // the game, which keeps its scene and state.
+    void surfaceCreated(engine::Size windowPoints);
+    bool launched() const { return app_ != nullptr; }
+
+    const GameHooks& hooks() const { return hooks_; }
+    engine::Resources& resources() { return *resources_; }
+    HostCalls& hostCalls() { return *hostCalls_; }
+
+  private:
+    GameHooks hooks_;
+    std::unique_ptr<engine::Resources> resources_;
+    std::unique_ptr<engine::FreeTypeTextRenderer> text_;
+    std::unique_ptr<HostCalls> hostCalls_;
+    std::unique_ptr<engine::Application> app_;
+};
+
+// Opens the process-wide settings store in `dataDir` (empty: memory only) and writes the
+// overrides into it, so the game starts from that saved progress.
+void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides);
+
+}  // namespace host

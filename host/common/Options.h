@@ -1,0 +1,44 @@
+#pragma once
+// The command line shared by both hosts of `meadow-clinic`.
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace host {
+
+struct SettingOverride {
+    std::string key;
+    std::variant<int, bool> value;
+    bool operator==(const SettingOverride&) const = default;
+};
+
+struct Options {
+    bool headless = false;
+    engine::Size size{768, 1024};  // window points, portrait
+    std::string dataDir;           // empty: the host's own choice
+    std::string resourceRoot;      // empty: the build's resource folder
+    double epoch = 1700000000;
+    std::vector<SettingOverride> settings;
+    bool emptyGame = false;
+    // Headless.
+    std::string script;
+    // Desktop.
+    std::string autoplay;
+    long frames = -1;  // negative: until the window closes
+};
+
+// "KEY=VALUE" with an integer or true/false; nullopt for anything else.
+std::optional<SettingOverride> parseSetting(const std::string& text);
+
+// On a bad command line, the one-line reason is returned instead.
+std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args);
+
+std::string usage();
+
+// The build's resource folder, unless the command line named another.
+std::string resourceRoot(const Options& options);
+
+}  // namespace host

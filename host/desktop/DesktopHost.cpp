@@ -1,0 +1,290 @@
+#include "host/desktop/DesktopHost.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include <SDL.h>
+
+#include "engine/audio/MixerAudio.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "host/common/GameSession.h"
+#include "host/desktop/Autoplay.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kMaxStep = 0.1;
+constexpr int kFingerId = 1;
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(void* glContext) const { SDL_GL_DeleteContext(glContext); }
+};
+
+// SDL_Init and SDL_Quit around everything else.
+struct SdlLibrary {
+    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    ~SdlLibrary() { SDL_Quit(); }
+};
+
+std::string defaultDataDir() {
+    char* pref = SDL_GetPrefPath("MeadowClinic", "meadow-clinic");
+    if (!pref) {
+        engine::log("host: no folder for saved settings (%s), progress is kept in memory only",
+                    SDL_GetError());
+        return {};
+    }
+    std::string dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
+// A dialog that asks whether to leave the game; true when the player says yes.
+bool askToLeave(SDL_Window* window) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Stay"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Leave"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window;
+    box.title = "Meadow Clinic";
+    box.message = "Do you want to leave the game?";
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        engine::log("host: cannot show the exit message (%s)", SDL_GetError());
+        return false;
+    }
+    return chosen == 1;
+}
+
+class DesktopHost {
+  public:
+    DesktopHost(const Options& options, SDL_Window* window, const Autoplay* autoplay)
+        : options_(options), window_(window), autoplay_(autoplay) {}
+    ~DesktopHost() { engine::setAudio(nullptr); }
+
+    int run(const GameHooks& hooks);
+
+  private:
+    void installAudio(GameSession& session);
+    void installHostCalls(GameSession& session);
+    void handle(const SDL_Event& e);
+    engine::Vec2 toGame(int x, int y) const;
+    void setBackground(bool background);
+
+    Options options_;
+    SDL_Window* window_;
+    const Autoplay* autoplay_;
+    std::unique_ptr<engine::Audio> audio_;
+    bool fingerDown_ = false;
+    bool background_ = false;
+    bool quit_ = false;
+};
+
+engine::Vec2 DesktopHost::toGame(int x, int y) const {
+    // SDL counts from the top-left of the window as it is now; the game from the bottom-left of
+    // the window size it was started with.
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    float gx = float(x) * options_.size.width / float(std::max(w, 1));
+    float gy = float(y) * options_.size.height / float(std::max(h, 1));
+    return {gx, options_.size.height - gy};
+}
+
+void DesktopHost::setBackground(bool background) {
+    if (background == background_)
+        return;
+    background_ = background;
+    if (background)
+        engine::director().queueBackground();
+    else
+        engine::director().queueForeground();
+}
+
+void DesktopHost::handle(const SDL_Event& e) {
+    engine::Director& d = engine::director();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
+                fingerDown_ = true;
+                d.queueTouch(engine::TouchPhase::Began, kFingerId, toGame(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (fingerDown_)
+                d.queueTouch(engine::TouchPhase::Moved, kFingerId, toGame(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+                fingerDown_ = false;
+                d.queueTouch(engine::TouchPhase::Ended, kFingerId, toGame(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE ||
+                                  e.key.keysym.sym == SDLK_BACKSPACE ||
+                                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                d.queueBackKey();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A finger cannot stay down while the app is away.
+                    if (fingerDown_) {
+                        fingerDown_ = false;
+                        d.queueTouch(engine::TouchPhase::Cancelled, kFingerId, {});
+                    }
+                    setBackground(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    setBackground(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopHost::installAudio(GameSession& session) {
+    engine::Resources* res = &session.resources();
+    auto mixer = std::make_unique<engine::MixerAudio>(
+        [res](const std::string& file) { return res->fullPath(file); });
+    if (mixer->ok()) {
+        audio_ = std::move(mixer);
+    } else {
+        engine::log("host: no sound device, the game plays silently");
+        audio_ = std::make_unique<engine::RecordingAudio>();
+    }
+    engine::setAudio(audio_.get());
+}
+
+void DesktopHost::installHostCalls(GameSession& session) {
+    session.hostCalls().setAllHandlers([](const std::string& method) {
+        engine::log("host: %s (no ads on the desktop)", method.c_str());
+    });
+    session.hostCalls().setHandler("showMessage", [this] {
+        // A scripted run has nobody to answer a dialog.
+        if (autoplay_) {
+            engine::log("host: exit message skipped while autoplaying");
+            return;
+        }
+        if (askToLeave(window_))
+            quit_ = true;
+    });
+}
+
+int DesktopHost::run(const GameHooks& hooks) {
+    GameSession session(options_, hooks);
+    installAudio(session);
+    installHostCalls(session);
+    session.resources().setDecodeAhead(true);
+
+    engine::Renderer renderer;
+    renderer.installRestoreHook(engine::director());
+    bool drawn = false;
+    engine::director().setDrawHook([&](engine::Scene& scene) {
+        int pw = 0, ph = 0;
+        SDL_GL_GetDrawableSize(window_, &pw, &ph);
+        renderer.render(scene, pw, ph);
+        drawn = true;
+    });
+
+    session.surfaceCreated(options_.size);
+
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (long frame = 0; !quit_ && (options_.frames < 0 || frame < options_.frames); ++frame) {
+        if (autoplay_)
+            autoplay_->push(frame, window_);
+        for (SDL_Event e; SDL_PollEvent(&e);)
+            handle(e);
+        if (quit_)
+            break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::min(kMaxStep, double(now - last) / double(frequency));
+        last = now;
+        drawn = false;
+        engine::director().frame(dt);
+        if (drawn)
+            SDL_GL_SwapWindow(window_);
+        // Without vsync (or while nothing is drawn) keep to the game's frame rate anyway.
+        double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
+        double interval = engine::director().animationInterval();
+        if (spent < interval)
+            SDL_Delay(Uint32((interval - spent) * 1000));
+    }
+
+    engine::director().setDrawHook(nullptr);
+    engine::director().setRestoreDrawingStateHook(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int runDesktop(const Options& given, const GameHooks& hooks) {
+    Options options = given;
+    Autoplay autoplay;
+    if (!options.autoplay.empty()) {
+        std::ifstream file(options.autoplay);
+        std::string error;
+        if (!file) {
+            std::cerr << "meadow-clinic: cannot read the autoplay file '" << options.autoplay
+                      << "'\n";
+            return 2;
+        }
+        if (!autoplay.read(file, error)) {
+            std::cerr << "meadow-clinic: " << options.autoplay << ", " << error << "\n";
+            return 2;
+        }
+    }
+
+    SdlLibrary sdl;
+    if (!sdl.ok) {
+        engine::log("host: SDL cannot start (%s)", SDL_GetError());
+        return 1;
+    }
+    if (options.dataDir.empty())
+        options.dataDir = defaultDataDir();
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(
+        "Meadow Clinic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(options.size.width),
+        int(options.size.height), SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
+    if (!window) {
+        engine::log("host: no window (%s)", SDL_GetError());
+        return 1;
+    }
+    std::unique_ptr<void, SdlDeleter> context(SDL_GL_CreateContext(window.get()));
+    if (!context) {
+        engine::log("host: no OpenGL ES 2 context (%s)", SDL_GetError());
+        return 1;
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        engine::log("host: no vsync (%s), frames are timed by the clock", SDL_GetError());
+
+    DesktopHost host(options, window.get(), options.autoplay.empty() ? nullptr : &autoplay);
+    return host.run(hooks);
+}
+
+}  // namespace host

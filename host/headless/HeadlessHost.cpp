@@ -1,0 +1,292 @@
+#include "host/headless/HeadlessHost.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "engine/audio/RecordingAudio.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+#include "engine/core/TreeDump.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/settings/SettingsStore.h"
+
+namespace host {
+
+using nlohmann::json;
+
+struct HeadlessHost::Command {
+    const char* name;
+    void (*run)(HeadlessHost& host, const ScriptLine& line, json& reply);
+};
+
+namespace {
+
+double rounded(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
+
+json settingsPart(const json& defaults) {
+    json out = defaults.is_object() ? defaults : json::object();
+    for (const auto& [key, value] : engine::settings().values())
+        std::visit([&, &key = key](auto v) { out[key] = v; }, value);
+    return out;
+}
+
+void writeFile(const std::string& file, const std::string& text) {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.flush();
+    if (!f)
+        throw ScriptError("cannot write '" + file + "': " + std::strerror(errno));
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(const Options& options, GameHooks hooks)
+    : options_(options),
+      audio_(std::make_unique<engine::RecordingAudio>()),
+      driver_(options.size, options.epoch) {
+    engine::setAudio(audio_.get());
+    // Pictures requested in one frame are all delivered in the next, however fast the workers
+    // are, so the same script always sees the same frames. Registered before any load, this pump
+    // runs ahead of the loader's own delivery.
+    engine::director().addFramePump(this, [] {
+        if (engine::Resources* r = engine::resources())
+            r->loader().waitIdle();
+    });
+    session_ = std::make_unique<GameSession>(options, std::move(hooks));
+    session_->surfaceCreated(options.size);
+}
+
+HeadlessHost::~HeadlessHost() {
+    engine::director().removeFramePump(this);
+    engine::director().setRestoreDrawingStateHook(nullptr);
+    if (renderer_ && offscreen_ && offscreen_->makeCurrent())
+        renderer_.reset();
+    else if (renderer_) {
+        renderer_->contextLost();
+        renderer_.reset();
+    }
+    offscreen_.reset();
+    session_.reset();
+    engine::setAudio(nullptr);
+}
+
+long HeadlessHost::framesRun() const {
+    return std::lround((driver_.now() - driver_.epoch()) / driver_.step());
+}
+
+engine::Vec2 HeadlessHost::point(const ScriptLine& line, size_t first) const {
+    return {float(line.number(first)), float(line.number(first + 1))};
+}
+
+engine::Node* HeadlessHost::findNode(const std::string& name) const {
+    engine::Scene* scene = engine::director().runningScene();
+    engine::Node* node = scene ? scene->findByName(name) : nullptr;
+    if (!node)
+        throw ScriptError("no node named '" + name + "' in the running scene");
+    return node;
+}
+
+std::string HeadlessHost::sceneName() const {
+    engine::Scene* scene = engine::director().runningScene();
+    if (!scene)
+        return {};
+    const engine::Node* stage = scene->childByTag(1);
+    return stage ? stage->typeName() : scene->typeName();
+}
+
+json HeadlessHost::snapshot() {
+    const GameHooks& hooks = session_->hooks();
+    engine::Scene* scene = engine::director().runningScene();
+    json out;
+    out["frame"] = framesRun();
+    out["time"] = rounded(double(framesRun()) * driver_.step());
+    out["scene"] = sceneName();
+    out["globals"] = hooks.globals ? hooks.globals() : json::object();
+    out["settings"] = settingsPart(hooks.settingDefaults);
+    out["state"] = hooks.state ? hooks.state() : json::object();
+    out["audio"] = {{"music", audio_->music()},
+                    {"musicState", audio_->musicState()},
+                    {"effects", audio_->drainEffects()}};
+    out["host"] = session_->hostCalls().drain();
+    out["log"] = engine::LogBuffer::shared().drain();
+    out["draw"] = lastDraw_ ? *lastDraw_ : json(nullptr);
+    out["tree"] = scene ? engine::dumpTree(*scene) : json(nullptr);
+    return out;
+}
+
+void HeadlessHost::writeShot(const std::string& file, json& reply) {
+    int w = int(std::lround(options_.size.width)), h = int(std::lround(options_.size.height));
+    if (!offscreen_) {
+        offscreen_ = std::make_unique<engine::OffscreenContext>(w, h);
+        if (offscreen_->ok()) {
+            renderer_ = std::make_unique<engine::Renderer>();
+            renderer_->installRestoreHook(engine::director());
+        }
+    }
+    engine::Scene* scene = engine::director().runningScene();
+    if (!renderer_ || !offscreen_->makeCurrent())
+        throw ScriptError("screenshots are off: no offscreen drawing context (see the log)");
+    if (!scene)
+        throw ScriptError("no running scene to draw");
+    renderer_->render(*scene, w, h);
+    engine::Image image = offscreen_->readPixels();
+    lastDraw_ = json{{"calls", renderer_->stats().drawCalls}, {"quads", renderer_->stats().quads}};
+    if (!engine::writePng(file, image))
+        throw ScriptError("cannot write '" + file + "' (see the log)");
+    reply["file"] = file;
+    reply["size"] = {image.width, image.height};
+}
+
+void HeadlessHost::recreateSurface() {
+    // As on a device: the old context and every GL object in it are gone before the host hears
+    // of the new surface. The renderer rebuilds through the director's restore hook.
+    if (offscreen_ && offscreen_->ok()) {
+        renderer_->contextLost();
+        offscreen_->recreate();
+    }
+    session_->surfaceCreated(options_.size);
+}
+
+template <void (engine::FrameDriver::*Touch)(engine::Vec2)>
+void HeadlessHost::touchCommand(HeadlessHost& h, const ScriptLine& l, json&) {
+    l.expectWords(2, 2, l.command + " X Y");
+    (h.driver_.*Touch)(h.point(l, 0));
+}
+
+template <void (engine::FrameDriver::*Event)()>
+void HeadlessHost::plainCommand(HeadlessHost& h, const ScriptLine& l, json&) {
+    l.expectWords(0, 0, l.command);
+    (h.driver_.*Event)();
+}
+
+const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
+    using H = HeadlessHost;
+    using L = const ScriptLine&;
+    static const std::vector<Command> table = {
+        {"frames",
+         [](H& h, L l, json&) {
+             l.expectWords(1, 1, "frames N");
+             h.driver_.frames(l.count(0));
+         }},
+        {"wait",
+         [](H& h, L l, json&) {
+             l.expectWords(1, 1, "wait SECONDS");
+             double s = l.number(0);
+             if (s < 0)
+                 throw ScriptError("wait wants seconds of zero or more");
+             h.driver_.seconds(s);
+         }},
+        {"down", touchCommand<&engine::FrameDriver::down>},
+        {"move", touchCommand<&engine::FrameDriver::move>},
+        {"up", touchCommand<&engine::FrameDriver::up>},
+        {"cancel", touchCommand<&engine::FrameDriver::cancel>},
+        {"tap", touchCommand<&engine::FrameDriver::tap>},
+        {"drag",
+         [](H& h, L l, json&) {
+             l.expectWords(4, 5, "drag X1 Y1 X2 Y2 [SECONDS]");
+             double s = l.words.size() == 5 ? l.number(4) : 0.5;
+             if (s < 0)
+                 throw ScriptError("drag wants seconds of zero or more");
+             h.driver_.drag(h.point(l, 0), h.point(l, 2), s);
+         }},
+        {"tapnode",
+         [](H& h, L l, json& reply) {
+             engine::Rect box = h.findNode(l.text("tapnode NAME"))->worldBoundingBox();
+             engine::Vec2 centre{box.midX(), box.midY()};
+             reply["x"] = rounded(centre.x);
+             reply["y"] = rounded(centre.y);
+             h.driver_.tap(centre);
+         }},
+        {"back", plainCommand<&engine::FrameDriver::back>},
+        {"pause", plainCommand<&engine::FrameDriver::pause>},
+        {"resume", plainCommand<&engine::FrameDriver::resume>},
+        {"surface",
+         [](H& h, L l, json&) {
+             l.expectWords(0, 0, "surface");
+             h.recreateSurface();
+         }},
+        {"dump",
+         [](H& h, L l, json& reply) {
+             json snap = h.snapshot();
+             if (l.rest.empty()) {
+                 snap["ok"] = true;
+                 reply = std::move(snap);
+                 return;
+             }
+             writeFile(l.rest, snap.dump(1) + "\n");
+             reply["file"] = l.rest;
+         }},
+        {"find",
+         [](H& h, L l, json& reply) {
+             reply["node"] = engine::dumpTree(*h.findNode(l.text("find NAME")));
+         }},
+        {"shot",
+         [](H& h, L l, json& reply) {
+             h.writeShot(l.text("shot FILE"), reply);
+         }},
+        {"quit",
+         [](H& h, L l, json&) {
+             l.expectWords(0, 0, "quit");
+             h.quit_ = true;
+         }},
+    };
+    return table;
+}
+
+void HeadlessHost::carryOut(const ScriptLine& line, json& reply) {
+    for (const Command& c : commands()) {
+        if (line.command == c.name) {
+            c.run(*this, line, reply);
+            return;
+        }
+    }
+    throw ScriptError("unknown command '" + line.command + "'");
+}
+
+json HeadlessHost::execute(const std::string& text, int lineNumber) {
+    if (!ScriptLine::isCommand(text))
+        return nullptr;
+    json reply = {{"ok", true}};
+    try {
+        carryOut(ScriptLine::parse(text), reply);
+    } catch (const ScriptError& e) {
+        return {{"ok", false}, {"error", "line " + std::to_string(lineNumber) + ": " + e.what()}};
+    }
+    if (!reply.contains("frame"))
+        reply["frame"] = framesRun();
+    return reply;
+}
+
+void HeadlessHost::run(std::istream& in, std::ostream& out) {
+    int lineNumber = 0;
+    for (std::string line; !quit_ && std::getline(in, line);) {
+        json reply = execute(line, ++lineNumber);
+        if (!reply.is_null())
+            out << reply.dump() << std::endl;  // flushed: a driving program waits for each line
+    }
+}
+
+int runHeadless(const Options& options, const GameHooks& hooks) {
+    std::ifstream file;
+    if (options.script != "-") {
+        file.open(options.script);
+        if (!file) {
+            std::cerr << "meadow-clinic: cannot read the script '" << options.script
+                      << "': " << std::strerror(errno) << "\n";
+            return 2;
+        }
+    }
+    HeadlessHost host(options, hooks);
+    host.run(options.script == "-" ? std::cin : file, std::cout);
+    return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#pragma once
+// `meadow-clinic --headless`: the game on a fixed 1/60 s step and a simulated clock, driven line by
+// line by a script, answering every command with one JSON line. Nothing is drawn unless a
+// screenshot is asked for.
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FrameDriver.h"
+#include "host/common/GameSession.h"
+#include "host/headless/Script.h"
+
+namespace engine {
+class OffscreenContext;
+class RecordingAudio;
+class Renderer;
+}  // namespace engine
+
+namespace host {
+
+class HeadlessHost {
+  public:
+    HeadlessHost(const Options& options, GameHooks hooks);
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Every command of `in`, one reply line each on `out` as soon as it is done, until `quit` or
+    // the end of the input.
+    void run(std::istream& in, std::ostream& out);
+    // The reply to one line; null for a comment or a blank line.
+    nlohmann::json execute(const std::string& line, int lineNumber);
+    bool quitRequested() const { return quit_; }
+
+    // Log lines, sound effects and host calls are those since the previous snapshot.
+    nlohmann::json snapshot();
+
+  private:
+    struct Command;
+    static const std::vector<Command>& commands();
+    template <void (engine::FrameDriver::*Touch)(engine::Vec2)>
+    static void touchCommand(HeadlessHost& h, const ScriptLine& l, nlohmann::json&);
+    template <void (engine::FrameDriver::*Event)()>
+    static void plainCommand(HeadlessHost& h, const ScriptLine& l, nlohmann::json&);
+
+    void carryOut(const ScriptLine& line, nlohmann::json& reply);
+    long framesRun() const;
+    engine::Vec2 point(const ScriptLine& line, size_t first) const;
+    engine::Node* findNode(const std::string& name) const;
+    std::string sceneName() const;
+    void writeShot(const std::string& file, nlohmann::json& reply);
+    void recreateSurface();
+
+    Options options_;
+    std::unique_ptr<engine::RecordingAudio> audio_;
+    engine::FrameDriver driver_;
+    std::unique_ptr<GameSession> session_;
+    // Made by the first screenshot; the renderer goes before the context it draws with.
+    std::unique_ptr<engine::OffscreenContext> offscreen_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::optional<nlohmann::json> lastDraw_;
+    bool quit_ = false;
+};
+
+// Runs the script named by options.script ("-": standard input). The exit status: 0, or 2 when the
+// script cannot be opened.
+int runHeadless(const Options& options, const GameHooks& hooks);
+
+}  // namespace host

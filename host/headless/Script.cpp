@@ -1,0 +1,67 @@
+#include "host/headless/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace host {
+
+namespace {
+const char* kSpace = " \t\r\n";
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(kSpace);
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(kSpace) - a + 1);
+}
+}  // namespace
+
+bool ScriptLine::isCommand(const std::string& line) {
+    std::string t = trim(line);
+    return !t.empty() && t[0] != '#';
+}
+
+ScriptLine ScriptLine::parse(const std::string& line) {
+    ScriptLine out;
+    std::string t = trim(line);
+    size_t cut = t.find_first_of(kSpace);
+    out.command = t.substr(0, cut);
+    if (cut != std::string::npos)
+        out.rest = trim(t.substr(cut));
+    std::istringstream words(out.rest);
+    for (std::string w; words >> w;)
+        out.words.push_back(w);
+    return out;
+}
+
+double ScriptLine::number(size_t i) const {
+    const std::string& w = words.at(i);
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || ptr != w.data() + w.size() || !std::isfinite(v))
+        throw ScriptError("'" + w + "' is not a number");
+    return v;
+}
+
+int ScriptLine::count(size_t i) const {
+    const std::string& w = words.at(i);
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || ptr != w.data() + w.size() || v < 0)
+        throw ScriptError("'" + w + "' is not a count");
+    return v;
+}
+
+const std::string& ScriptLine::text(const std::string& usage) const {
+    if (rest.empty())
+        throw ScriptError("usage: " + usage);
+    return rest;
+}
+
+void ScriptLine::expectWords(size_t min, size_t max, const std::string& usage) const {
+    if (words.size() < min || words.size() > max)
+        throw ScriptError("usage: " + usage);
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+#pragma once
+// One line of a headless script: a command word and what follows it. Numbers are read strictly, so
+// a typo is an error on its line rather than a silent zero.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// A command that cannot be carried out; the message becomes the reply's "error".
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptLine {
+    std::string command;
+    // Everything after the command word, trimmed: a node name or a file name may hold spaces.
+    std::string rest;
+    // `rest` split at white space.
+    std::vector<std::string> words;
+
+    // Blank lines and lines starting with '#' carry no command.
+    static bool isCommand(const std::string& line);
+    static ScriptLine parse(const std::string& line);
+
+    double number(size_t i) const;
+    int count(size_t i) const;
+    // `rest`, which must not be empty.
+    const std::string& text(const std::string& usage) const;
+    // Throws unless there are between `min` and `max` words.
+    void expectWords(size_t min, size_t max, const std::string& usage) const;
+};
+
+}  // namespace host

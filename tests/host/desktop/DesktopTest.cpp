@@ -1,0 +1,87 @@
+// The desktop window under a virtual X display, driven by scripted mouse and key events.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "tests/host/headless/Subprocess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+class Desktop : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(onPath("xvfb-run")) << "xvfb-run is needed (package xvfb)";
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = fs::temp_directory_path() / ("mc-desktop-" + name + "-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the window for `frames` frames under xvfb-run; returns the exit status and the log.
+    int run(const std::string& autoplay, int frames, std::string& log) {
+        fs::path script = dir_ / "autoplay.txt";
+        std::ofstream(script) << autoplay;
+        fs::path err = dir_ / "stderr.txt";
+        hosttest::Child child({"/usr/bin/env", "SDL_AUDIODRIVER=dummy", "xvfb-run", "-a", "-s",
+                               "-screen 0 1024x768x24", MC_GAME_BINARY, "--empty-game", "--size",
+                               "300x400", "--data", (dir_ / "data").string(), "--frames",
+                               std::to_string(frames), "--autoplay", script.string()},
+                              err);
+        child.closeInput();
+        while (child.readLine()) {
+        }
+        int status = child.wait();
+        log = hosttest::readText(err);
+        return status;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
+    std::string log;
+    int status = run(
+        "# frame, event, window coordinates from the top-left\n"
+        "20 drag 50 100 250 300 30\n"
+        "80 back\n",
+        240, log);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("empty game: launched"), std::string::npos) << log;
+    // A window 400 points high: SDL's y 100 is the game's 300.
+    EXPECT_NE(log.find("touch began at 50.0 300.0"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch moved at 150.0 200.0"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch ended at 250.0 100.0"), std::string::npos) << log;
+    EXPECT_NE(log.find("empty game: back key"), std::string::npos) << log;
+    std::ptrdiff_t moved = std::distance(
+        std::sregex_iterator(log.begin(), log.end(), std::regex("touch moved")),
+        std::sregex_iterator());
+    EXPECT_EQ(moved, 30);
+}
+
+TEST_F(Desktop, QuitsWhenTheWindowIsClosed) {
+    std::string log;
+    EXPECT_EQ(run("5 quit\n", 100000, log), 0) << log;
+}
+
+TEST_F(Desktop, ABadAutoplayFileStopsBeforeTheWindowOpens) {
+    std::string log;
+    EXPECT_EQ(run("10 jump 1 2\n", 10, log), 2);
+    EXPECT_NE(log.find("line 1"), std::string::npos) << log;
+}
+
+}  // namespace
