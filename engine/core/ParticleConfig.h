@@ -3,6 +3,7 @@
 // Every "...Variance" is a half-range: a particle's value is drawn uniformly from base ± variance.
 // Distances are node-space points, times seconds, angles degrees (0 along +x, 90 straight up).
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/DrawList.h"
@@ -38,12 +39,17 @@ struct ParticleConfig {
     float radialAccel = 0, radialAccelVariance = 0;  // away from the emitter; negative pulls in
     float tangentialAccel = 0, tangentialAccelVariance = 0;
 
+    // An end value left empty keeps each particle as it was born, variance and all; a set one is
+    // reached linearly at the end of the particle's life.
     ParticleColor startColor, startColorVariance{0, 0, 0, 0};
-    ParticleColor endColor{1, 1, 1, 0}, endColorVariance{0, 0, 0, 0};
+    std::optional<ParticleColor> endColor;
+    ParticleColor endColorVariance{0, 0, 0, 0};
     float startSize = 32, startSizeVariance = 0;  // points across
-    float endSize = 32, endSizeVariance = 0;
+    std::optional<float> endSize;
+    float endSizeVariance = 0;
     float startSpin = 0, startSpinVariance = 0;  // degrees, clockwise like a node's rotation
-    float endSpin = 0, endSpinVariance = 0;
+    std::optional<float> endSpin;
+    float endSpinVariance = 0;
 
     // What each particle shows: an atlas frame if named, else a picture file, else a soft dot.
     std::string frame;

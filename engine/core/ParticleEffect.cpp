@@ -62,9 +62,9 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-ParticleColor perSecond(const ParticleColor& from, const ParticleColor& to, float life) {
-    return {(to.r - from.r) / life, (to.g - from.g) / life, (to.b - from.b) / life,
-            (to.a - from.a) / life};
+ParticleColor perSecond(const ParticleColor& from, const ParticleColor& to, float rate) {
+    return {(to.r - from.r) * rate, (to.g - from.g) * rate, (to.b - from.b) * rate,
+            (to.a - from.a) * rate};
 }
 
 }  // namespace
@@ -150,16 +150,17 @@ void ParticleEffect::emit() {
                              clamp01(base.a + var.a * spread())};
     };
     p.color = vary(c.startColor, c.startColorVariance);
-    ParticleColor end = vary(c.endColor, c.endColorVariance);
-    p.colorPerSecond = perSecond(p.color, end, life > 0 ? life : 1.0f);
+    if (c.endColor)
+        p.colorPerSecond = perSecond(p.color, vary(*c.endColor, c.endColorVariance), rate);
 
     p.size = std::max(0.0f, c.startSize + c.startSizeVariance * spread());
-    float endSize = std::max(0.0f, c.endSize + c.endSizeVariance * spread());
-    p.sizePerSecond = (endSize - p.size) * rate;
+    if (c.endSize)
+        p.sizePerSecond =
+            (std::max(0.0f, *c.endSize + c.endSizeVariance * spread()) - p.size) * rate;
 
     p.spin = c.startSpin + c.startSpinVariance * spread();
-    float endSpin = c.endSpin + c.endSpinVariance * spread();
-    p.spinPerSecond = (endSpin - p.spin) * rate;
+    if (c.endSpin)
+        p.spinPerSecond = (*c.endSpin + c.endSpinVariance * spread() - p.spin) * rate;
 
     particles_.push_back(p);
 }

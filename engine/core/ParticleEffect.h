@@ -53,7 +53,7 @@ class ParticleEffect : public Node {
         Vec2 position;  // node space, the emitter at the origin
         Vec2 velocity;
         float radialAccel, tangentialAccel;
-        ParticleColor color, colorPerSecond;
+        ParticleColor color, colorPerSecond{0, 0, 0, 0};
         float size, sizePerSecond;
         float spin, spinPerSecond;
         float timeLeft;

@@ -99,6 +99,14 @@ class Reader {
         return true;
     }
 
+    // End values stay empty when left out: particles then keep what they were born with.
+    void real(const char* key, std::optional<float>& out, double lo = -kMaxMagnitude,
+              double hi = kMaxMagnitude) {
+        float v = 0;
+        if (real(key, v, lo, hi))
+            out = v;
+    }
+
     bool integer(const char* key, int& out, int lo, int hi) {
         float v = float(out);
         if (!real(key, v, lo, hi))
@@ -145,6 +153,12 @@ class Reader {
         }
         out = read;
         return true;
+    }
+
+    void color(const char* key, std::optional<ParticleColor>& out) {
+        ParticleColor v;
+        if (color(key, v))
+            out = v;
     }
 
     void reportUnknownKeys() {
@@ -207,19 +221,15 @@ void readInto(Reader& r, ParticleConfig& c) {
     r.real("tangentialAccel", c.tangentialAccel);
     r.real("tangentialAccelVariance", c.tangentialAccelVariance, 0, kBig);
 
-    // An end value left out means "no change over the life".
-    if (r.color("startColor", c.startColor))
-        c.endColor = c.startColor;
+    r.color("startColor", c.startColor);
     r.color("startColorVariance", c.startColorVariance);
     r.color("endColor", c.endColor);
     r.color("endColorVariance", c.endColorVariance);
-    if (r.real("startSize", c.startSize, 0, kBig))
-        c.endSize = c.startSize;
+    r.real("startSize", c.startSize, 0, kBig);
     r.real("startSizeVariance", c.startSizeVariance, 0, kBig);
     r.real("endSize", c.endSize, 0, kBig);
     r.real("endSizeVariance", c.endSizeVariance, 0, kBig);
-    if (r.real("startSpin", c.startSpin))
-        c.endSpin = c.startSpin;
+    r.real("startSpin", c.startSpin);
     r.real("startSpinVariance", c.startSpinVariance, 0, kBig);
     r.real("endSpin", c.endSpin);
     r.real("endSpinVariance", c.endSpinVariance, 0, kBig);

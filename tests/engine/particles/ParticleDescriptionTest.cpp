@@ -85,7 +85,7 @@ TEST_F(ParticleDescriptionTest, ReadsEveryKey) {
     want.tangentialAccelVariance = 2;
     want.startColor = {1, 0.5f, 0.25f, 0.75f};
     want.startColorVariance = {0, 0.1f, 0.2f, 0};  // three channels leave alpha alone
-    want.endColor = {1, 0, 0, 0};
+    want.endColor = ParticleColor{1, 0, 0, 0};
     want.endColorVariance = {0.5f, 0.5f, 0.5f, 0.5f};
     want.startSize = 40;
     want.startSizeVariance = 12;
@@ -101,7 +101,7 @@ TEST_F(ParticleDescriptionTest, ReadsEveryKey) {
     EXPECT_TRUE(*c == want);
 }
 
-TEST_F(ParticleDescriptionTest, MissingKeysKeepTheDefaultsAndEndValuesFollowStartValues) {
+TEST_F(ParticleDescriptionTest, MissingKeysKeepTheDefaultsAndMissingEndsStayEmpty) {
     auto empty = parseParticleDescription(plist(""), "empty.plist");
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(*empty == ParticleConfig{});
@@ -111,9 +111,8 @@ TEST_F(ParticleDescriptionTest, MissingKeysKeepTheDefaultsAndEndValuesFollowStar
               "<key>startColor</key><array><real>1</real><real>0</real><real>0</real></array>"),
         "starts.plist");
     ASSERT_NE(starts, nullptr);
-    EXPECT_EQ(starts->endSize, 10);
-    EXPECT_EQ(starts->endSpin, 30);
-    EXPECT_EQ(starts->endColor, (ParticleColor{1, 0, 0, 1}));
+    EXPECT_EQ(starts->startColor, (ParticleColor{1, 0, 0, 1}));
+    EXPECT_FALSE(starts->endSize || starts->endSpin || starts->endColor);
     EXPECT_TRUE(logged().empty());
 }
 
@@ -133,7 +132,7 @@ TEST_F(ParticleDescriptionTest, AbsurdValuesAreClampedWithOneLogLine) {
         {real("emissionRate", "1e9"), [](C c) { return c.emissionRate == 100000; }, "emissionRate"},
         {real("life", "-2"), [](C c) { return c.life == 0; }, "life"},
         {real("lifeVariance", "-1"), [](C c) { return c.lifeVariance == 0; }, "lifeVariance"},
-        {real("startSize", "-3"), [](C c) { return c.startSize == 0 && c.endSize == 0; },
+        {real("startSize", "-3"), [](C c) { return c.startSize == 0 && !c.endSize; },
          "startSize"},
         {real("duration", "-5"), [](C c) { return c.duration == -1; }, "duration"},
         {real("life", "nan"), [](C c) { return c.life == 1; }, "life"},

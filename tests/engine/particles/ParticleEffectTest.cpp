@@ -261,7 +261,7 @@ TEST_F(ParticleEffectTest, ParticlesFlyAlongTheirAngleAndBlendTowardsTheirEnd) {
     c.angle = 90;
     c.life = 1;
     c.startColor = {1, 0, 0, 1};
-    c.endColor = {0, 0, 1, 0};
+    c.endColor = ParticleColor{0, 0, 1, 0};
     c.startSize = 40;
     c.endSize = 0;
     auto e = added(c);
@@ -285,9 +285,25 @@ TEST_F(ParticleEffectTest, ParticlesFlyAlongTheirAngleAndBlendTowardsTheirEnd) {
     EXPECT_LT(f->particles()[0].position.y, -25);
 }
 
+TEST_F(ParticleEffectTest, WithoutEndValuesEachParticleKeepsWhatItWasBornWith) {
+    ParticleConfig c = busy();
+    c.maxParticles = 1;
+    auto e = added(c);
+    driver->frames(1);
+    ASSERT_EQ(e->particleCount(), 1u);
+    const ParticleEffect::Particle born = e->particles()[0];
+    driver->frames(20);
+    ASSERT_EQ(e->particleCount(), 1u);
+    const ParticleEffect::Particle& later = e->particles()[0];
+    EXPECT_EQ(later.color, born.color);
+    EXPECT_EQ(later.size, born.size);
+    EXPECT_EQ(later.spin, born.spin);
+    EXPECT_NE(later.position, born.position);
+}
+
 TEST_F(ParticleEffectTest, DrawsOneQuadPerVisibleParticleThroughTheNodesTransform) {
     ParticleConfig c = still(60);
-    c.startSize = c.endSize = 20;
+    c.startSize = 20;
     c.blend = BlendMode::Normal;
     auto e = added(c);
     e->setPosition(100, 200);
@@ -313,10 +329,9 @@ TEST_F(ParticleEffectTest, DrawsOneQuadPerVisibleParticleThroughTheNodesTransfor
 TEST_F(ParticleEffectTest, FadedOutOrShrunkParticlesAreNotDrawn) {
     ParticleConfig c = still(60);
     c.startColor.a = 0;
-    c.endColor.a = 0;
     auto clear = added(c);
     c = still(60);
-    c.startSize = c.endSize = 0;
+    c.startSize = 0;
     auto tiny = added(c);
     driver->frames(5);
     EXPECT_EQ(clear->particleCount() + tiny->particleCount(), 10u);
@@ -325,8 +340,8 @@ TEST_F(ParticleEffectTest, FadedOutOrShrunkParticlesAreNotDrawn) {
 
 TEST_F(ParticleEffectTest, ParticlesShowTheirFrameOrPictureAndFallBackToTheDot) {
     ParticleConfig c = still(60);
-    c.startSize = c.endSize = 40;
-    c.startSpin = c.endSpin = 90;
+    c.startSize = 40;
+    c.startSpin = 90;
 
     c.frame = "star.png";
     auto star = added(c);
