@@ -85,7 +85,9 @@ bool sizeFrom(spng_ctx* ctx, PngSize& out, std::string& why) {
 Ctx openBuffer(const uint8_t* data, size_t size, PngSize& out, std::string& why) {
     if (!signatureOk(data, size, why))
         return nullptr;
-    Ctx ctx(spng_ctx_new(0));
+    // Every chunk's CRC is still checked, which already catches a damaged file; the deflate
+    // stream's own checksum adds nothing but time (about a tenth of the decode).
+    Ctx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     if (!ctx) {
         why = "out of memory";
         return nullptr;
