@@ -1,0 +1,226 @@
+#include "engine/render/Renderer.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
+
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+}
+)";
+
+// Atlases are up to 4096 pixels wide: mediump texture coordinates would miss texels there.
+const char* const kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log("Renderer: %s shader does not compile: %s",
+            kind == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(GLuint vs, GLuint fs) {
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, kPosition, "a_position");
+    glBindAttribLocation(p, kUv, "a_uv");
+    glBindAttribLocation(p, kColor, "a_color");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        log("Renderer: shader program does not link: %s", info);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+    if (program_)
+        glDeleteProgram(program_);
+    if (vertexBuffer_)
+        glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_)
+        glDeleteBuffers(1, &indexBuffer_);
+}
+
+void Renderer::contextLost() {
+    program_ = vertexBuffer_ = indexBuffer_ = 0;
+    projection_ = sampler_ = -1;
+    failed_ = false;
+    textures_.forget();
+}
+
+bool Renderer::recreate() {
+    if (program_)
+        return true;
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+    if (!fs) {
+        if (vs)
+            glDeleteShader(vs);
+        failed_ = true;
+        return false;
+    }
+    program_ = link(vs, fs);
+    if (!program_) {
+        failed_ = true;
+        return false;
+    }
+    projection_ = glGetUniformLocation(program_, "u_projection");
+    sampler_ = glGetUniformLocation(program_, "u_texture");
+
+    // Every batch starts at its own vertex offset, so one fixed index pattern serves them all.
+    std::vector<uint16_t> indices(Batcher::kMaxQuadsPerBatch * 6);
+    for (uint32_t q = 0; q < Batcher::kMaxQuadsPerBatch; ++q) {
+        auto base = uint16_t(q * 4);
+        uint16_t* i = &indices[q * 6];
+        i[0] = base;
+        i[1] = uint16_t(base + 1);
+        i[2] = uint16_t(base + 2);
+        i[3] = uint16_t(base + 2);
+        i[4] = uint16_t(base + 1);
+        i[5] = uint16_t(base + 3);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    return true;
+}
+
+bool Renderer::ready() {
+    if (program_)
+        return true;
+    // A program that failed once fails again; one log line is enough until the context changes.
+    return !failed_ && recreate();
+}
+
+void Renderer::installRestoreHook(Director& director) {
+    director.setRestoreDrawingStateHook([this] {
+        contextLost();
+        recreate();
+    });
+}
+
+void Renderer::setBlend(BlendMode mode) {
+    // Colours are premultiplied, so "over" takes the source as it is.
+    if (mode == BlendMode::Additive)
+        glBlendFunc(GL_ONE, GL_ONE);
+    else
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::render(Scene& scene, int pixelW, int pixelH) {
+    scratch_.clear();
+    scene.visit(scratch_, Affine{}, 255);
+    draw(scratch_, director().windowSize(), pixelW, pixelH);
+}
+
+void Renderer::draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH) {
+    stats_ = {};
+    glViewport(0, 0, pixelW, pixelH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!ready() || list.quads.empty() || windowPoints.width <= 0 || windowPoints.height <= 0) {
+        textures_.sweep();
+        return;
+    }
+
+    batcher_.build(list);
+    const std::vector<BatchVertex>& verts = batcher_.vertices();
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glUseProgram(program_);
+    glUniform4f(projection_, 2 / windowPoints.width, 2 / windowPoints.height, -1, -1);
+    glUniform1i(sampler_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(BatchVertex)), verts.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kUv);
+    glEnableVertexAttribArray(kColor);
+
+    bool first = true;
+    BlendMode blend = BlendMode::Normal;
+    for (const Batch& b : batcher_.batches()) {
+        if (first || b.blend != blend)
+            setBlend(b.blend);
+        blend = b.blend;
+        first = false;
+        textures_.bind(b.texture);
+        // Offsets into the bound buffer travel as pointers.
+        size_t base = size_t(b.firstQuad) * 4 * sizeof(BatchVertex);
+        auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
+        constexpr GLsizei stride = sizeof(BatchVertex);
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, x)));
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, u)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              at(offsetof(BatchVertex, r)));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+    }
+    stats_.quads = int(batcher_.quadCount());
+
+    glDisableVertexAttribArray(kPosition);
+    glDisableVertexAttribArray(kUv);
+    glDisableVertexAttribArray(kColor);
+    textures_.sweep();
+}
+
+}  // namespace engine

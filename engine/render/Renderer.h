@@ -1,0 +1,64 @@
+#pragma once
+// Draws the tree with OpenGL ES 2 into whatever framebuffer is bound: one shader pair (textured,
+// tinted by the vertex colour, premultiplied alpha), window points projected with the origin at the
+// bottom-left, and one draw call per run of quads sharing a texture and a blend mode.
+//
+// A lost drawing surface takes every GL object with it: contextLost() forgets them without
+// deleting, recreate() makes the program and buffers in the new context, and textures come back
+// from their sources as they are drawn. The game sees none of it.
+#include <GLES2/gl2.h>
+
+#include "engine/core/DrawList.h"
+#include "engine/render/Batcher.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+class Director;
+class Scene;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+class Renderer {
+  public:
+    Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    // Deletes its GL objects; the context it drew with must be current (or gone, after
+    // contextLost()).
+    ~Renderer();
+
+    // Clears to black and draws `list` over a window of `windowPoints` shown at pixelW x pixelH.
+    void draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH);
+    // The scene's tree, in the director's window size.
+    void render(Scene& scene, int pixelW, int pixelH);
+
+    void contextLost();
+    // Builds the program and buffers in the current context now; false (and a log line) if the
+    // shaders do not compile there.
+    bool recreate();
+    // Makes a surface recreation reported to the director (restoreDrawingState) reach this
+    // renderer. The renderer must outlive the hook or be uninstalled with director.reset().
+    void installRestoreHook(Director& director);
+
+    // Of the last frame drawn.
+    const RenderStats& stats() const { return stats_; }
+    const TextureCache& textures() const { return textures_; }
+
+  private:
+    bool ready();
+    void setBlend(BlendMode mode);
+
+    Batcher batcher_;
+    TextureCache textures_;
+    DrawList scratch_;
+    RenderStats stats_;
+    GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    GLint projection_ = -1, sampler_ = -1;
+    bool failed_ = false;
+};
+
+}  // namespace engine

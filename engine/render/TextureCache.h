@@ -1,0 +1,52 @@
+#pragma once
+// The GL textures of the engine's textures. Each texture is uploaded the first time it is drawn
+// and again when its version moves (a label's new text). The cache holds a reference to every
+// texture it knows, so an address can never be reused by another texture while an entry for it
+// lives; entries that only the cache still holds are swept after each frame.
+#include <cstdint>
+#include <unordered_map>
+
+#include <GLES2/gl2.h>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Texture.h"
+
+namespace engine {
+
+class TextureCache {
+  public:
+    TextureCache() = default;
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // Binds the GL texture for `texture` to unit 0, uploading first where needed. Null binds a
+    // single white pixel, so an untextured quad shows its vertex colour.
+    void bind(Texture* texture);
+
+    // Deletes the GL textures of entries nobody else holds any more.
+    void sweep();
+    // The context is gone with everything in it: forget the names, delete nothing.
+    void forget();
+    // Deletes every GL texture (the context is current).
+    void clear();
+
+    size_t size() const { return entries_.size(); }
+    // Uploads since the cache was made; tests see re-uploads through it.
+    uint64_t uploads() const { return uploads_; }
+
+  private:
+    struct Entry {
+        RefPtr<Texture> texture;
+        GLuint name = 0;
+        uint64_t version = 0;
+    };
+    void upload(Entry& e);
+
+    std::unordered_map<Texture*, Entry> entries_;
+    GLuint white_ = 0;
+    GLint maxSize_ = 0;
+    uint64_t uploads_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/render/Batcher.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/render/RenderFixture.h"
+
+namespace engine::test {
+namespace {
+
+struct Step {
+    int texture;  // index into the case's textures; -1 for none
+    BlendMode blend = BlendMode::Normal;
+};
+
+TEST(Batcher, BreaksOnlyWhereTextureOrBlendChanges) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<uint32_t> batchSizes;
+    };
+    constexpr auto Add = BlendMode::Additive;
+    const std::vector<Case> cases = {
+        {"empty", {}, {}},
+        {"one texture", {{0}, {0}, {0}, {0}}, {4}},
+        {"alternating", {{0}, {1}, {0}, {1}}, {1, 1, 1, 1}},
+        {"runs", {{0}, {0}, {1}, {1}, {1}, {0}}, {2, 3, 1}},
+        {"blend change", {{0}, {0, Add}, {0, Add}, {0}}, {1, 2, 1}},
+        {"untextured run", {{-1}, {-1}, {0}}, {2, 1}},
+    };
+    RefPtr<Texture> tex[2] = {solidTexture(kRed), solidTexture(kBlue)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        for (const Step& s : c.steps)
+            list.quads.push_back({s.texture < 0 ? nullptr : tex[s.texture].get(), s.blend, {}});
+        Batcher b;
+        b.build(list);
+        std::vector<uint32_t> sizes;
+        uint32_t next = 0;
+        for (const Batch& batch : b.batches()) {
+            EXPECT_EQ(batch.firstQuad, next);
+            next += batch.quadCount;
+            sizes.push_back(batch.quadCount);
+        }
+        EXPECT_EQ(sizes, c.batchSizes);
+        EXPECT_EQ(b.vertices().size(), c.steps.size() * 4);
+    }
+}
+
+TEST(Batcher, SplitsARunLongerThanOneIndexRange) {
+    RefPtr<Texture> tex = solidTexture(kRed);
+    DrawList list;
+    list.quads.assign(Batcher::kMaxQuadsPerBatch + 3, Quad{tex.get(), BlendMode::Normal, {}});
+    Batcher b;
+    b.build(list);
+    ASSERT_EQ(b.batches().size(), 2u);
+    EXPECT_EQ(b.batches()[0].quadCount, Batcher::kMaxQuadsPerBatch);
+    EXPECT_EQ(b.batches()[1].firstQuad, Batcher::kMaxQuadsPerBatch);
+    EXPECT_EQ(b.batches()[1].quadCount, 3u);
+}
+
+TEST(Batcher, PremultipliesVertexColours) {
+    DrawList list;
+    Quad q{nullptr, BlendMode::Normal, {}};
+    q.v[0].color = {255, 128, 0, 128};
+    q.v[1].color = {10, 20, 30, 255};
+    q.v[2].color = {255, 255, 255, 0};
+    list.quads.push_back(q);
+    Batcher b;
+    b.build(list);
+    const auto& v = b.vertices();
+    EXPECT_EQ((std::array{v[0].r, v[0].g, v[0].b, v[0].a}),
+              (std::array<uint8_t, 4>{128, 64, 0, 128}));
+    EXPECT_EQ((std::array{v[1].r, v[1].g, v[1].b, v[1].a}),
+              (std::array<uint8_t, 4>{10, 20, 30, 255}));
+    EXPECT_EQ((std::array{v[2].r, v[2].g, v[2].b, v[2].a}), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace engine::test

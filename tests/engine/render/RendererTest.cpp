@@ -1,0 +1,159 @@
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace engine::test {
+namespace {
+
+void addQuad(DrawList& list, Texture* tex, Rect dst, Color color = kWhite,
+             BlendMode blend = BlendMode::Normal) {
+    addTexturedQuad(list, tex, {0, 0, float(tex->width()), float(tex->height())}, dst, Affine{},
+                    color, blend);
+}
+
+TEST_F(RenderTest, ShotHasThePixelSizeAndPointsSpanIt) {
+    // Half as many points as pixels: a quad over the bottom-left quarter of the points lights
+    // the bottom-left quarter of the pixels.
+    ASSERT_TRUE(context_->resize(80, 40));
+    RefPtr<Texture> red = solidTexture(kRed);
+    DrawList list;
+    addQuad(list, red.get(), {0, 0, 20, 10});
+    Image img = shot(list, {40, 20});
+    ASSERT_EQ(img.width, 80);
+    ASSERT_EQ(img.height, 40);
+    expectNear(pixelAt(img, 1, 1), kRed);
+    expectNear(pixelAt(img, 38, 18), kRed);
+    expectNear(pixelAt(img, 41, 5), kBlack);
+    expectNear(pixelAt(img, 10, 21), kBlack);
+    expectNear(pixelAt(img, 79, 39), kBlack);
+}
+
+TEST_F(RenderTest, TextureTimesVertexColourOverBlack) {
+    struct Case {
+        const char* what;
+        Color texel, tint, want;
+    };
+    const Case cases[] = {
+        {"tinted", kWhite, {0, 255, 0, 255}, {0, 255, 0, 255}},
+        {"half vertex alpha", kWhite, {255, 255, 255, 128}, {128, 128, 128, 255}},
+        {"half texel alpha", {255, 0, 0, 128}, kWhite, {128, 0, 0, 255}},
+        {"both", {200, 100, 50, 255}, {255, 255, 255, 51}, {40, 20, 10, 255}},
+        {"transparent texel", {255, 255, 255, 0}, kWhite, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Texture> tex = solidTexture(c.texel);
+        DrawList list;
+        addQuad(list, tex.get(), {0, 0, kW, kH}, c.tint);
+        expectNear(pixelAt(shot(list), 32, 32), c.want);
+    }
+}
+
+TEST_F(RenderTest, AdditiveAddsWhereNormalCovers) {
+    RefPtr<Texture> grey = solidTexture({100, 100, 100, 255});
+    DrawList list;
+    addQuad(list, grey.get(), {0, 0, kW, kH});
+    addQuad(list, grey.get(), {0, 0, kW / 2, kH}, kWhite, BlendMode::Additive);
+    addQuad(list, grey.get(), {kW / 2, 0, kW / 2, kH}, kWhite, BlendMode::Normal);
+    Image img = shot(list);
+    expectNear(pixelAt(img, 10, 10), {200, 200, 200, 255});
+    expectNear(pixelAt(img, 50, 10), {100, 100, 100, 255});
+}
+
+TEST_F(RenderTest, OneDrawCallPerRunOfTextureAndBlend) {
+    RefPtr<Texture> a = solidTexture(kRed), b = solidTexture(kBlue);
+    struct Case {
+        const char* what;
+        std::vector<Texture*> textures;
+        int calls;
+    };
+    const Case cases[] = {
+        {"ten of one texture", std::vector<Texture*>(10, a.get()), 1},
+        {"ten alternating",
+         {a.get(), b.get(), a.get(), b.get(), a.get(), b.get(), a.get(), b.get(), a.get(), b.get()},
+         10},
+        {"two runs", {a.get(), a.get(), a.get(), b.get(), b.get()}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        float x = 0;
+        for (Texture* t : c.textures)
+            addQuad(list, t, {x++, 0, 4, 4});
+        shot(list);
+        EXPECT_EQ(renderer_->stats().drawCalls, c.calls);
+        EXPECT_EQ(renderer_->stats().quads, int(c.textures.size()));
+    }
+    shot(DrawList{});
+    EXPECT_EQ(renderer_->stats().drawCalls, 0);
+}
+
+TEST_F(RenderTest, NewTextureVersionIsUploadedAgainAndOnlyThen) {
+    RefPtr<Texture> tex = solidTexture(kRed);
+    DrawList list;
+    addQuad(list, tex.get(), {0, 0, kW, kH});
+    expectNear(pixelAt(shot(list), 5, 5), kRed);
+    expectNear(pixelAt(shot(list), 5, 5), kRed);
+    EXPECT_EQ(renderer_->textures().uploads(), 1u);
+
+    tex->replace(4, 4, [] { return makeImage(4, 4, [](int, int) { return kBlue; }); });
+    expectNear(pixelAt(shot(list), 5, 5), kBlue);
+    EXPECT_EQ(renderer_->textures().uploads(), 2u);
+}
+
+TEST_F(RenderTest, TexturesNobodyHoldsAreLetGo) {
+    RefPtr<Texture> kept = solidTexture(kRed);
+    RefPtr<Texture> dropped = solidTexture(kBlue);
+    DrawList list;
+    addQuad(list, kept.get(), {0, 0, 8, 8});
+    addQuad(list, dropped.get(), {8, 0, 8, 8});
+    shot(list);
+    EXPECT_EQ(renderer_->textures().size(), 2u);
+    Texture* watched = dropped.get();
+    dropped = nullptr;
+    EXPECT_EQ(watched->referenceCount(), 1) << "the cache keeps the texture alive until a sweep";
+    shot(DrawList{});
+    EXPECT_EQ(renderer_->textures().size(), 1u);
+}
+
+TEST_F(RenderTest, BrokenPixelsLogOnceAndDrawNothing) {
+    auto tex = make<Texture>("broken.png", 4, 4, [] { return Image{4, 4, {1, 2, 3}}; });
+    DrawList list;
+    addQuad(list, tex.get(), {0, 0, kW, kH});
+    LogBuffer::shared().drain();
+    Image img = shot(list);
+    shot(list);
+    auto lines = LogBuffer::shared().drain();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("broken.png"), std::string::npos);
+    expectNear(pixelAt(img, 32, 32), kBlack);
+}
+
+TEST_F(RenderTest, RecreatedSurfaceGivesTheSameShot) {
+    // Pixels handed over ahead of time exist once; after the loss they come from the source.
+    RefPtr<Texture> preloaded = solidTexture(kRed);
+    preloaded->setPendingPixels(makeImage(4, 4, [](int, int) { return kRed; }));
+    RefPtr<Texture> rb = redBlueTexture();
+    DrawList list;
+    addQuad(list, preloaded.get(), {0, 0, 32, 32});
+    addQuad(list, rb.get(), {16, 16, 40, 20}, {255, 255, 255, 200});
+    addQuad(list, preloaded.get(), {40, 40, 20, 20}, kWhite, BlendMode::Additive);
+    Image before = shot(list);
+
+    renderer_->installRestoreHook(director());
+    ASSERT_TRUE(context_->recreate());
+    director().restoreDrawingState();
+    Image after = shot(list);
+    director().reset();
+
+    EXPECT_EQ(before.rgba, after.rgba);
+    EXPECT_EQ(renderer_->textures().uploads(), 4u);
+    expectNear(pixelAt(after, 5, 5), kRed);
+}
+
+}  // namespace
+}  // namespace engine::test

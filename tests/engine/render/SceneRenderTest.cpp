@@ -1,0 +1,135 @@
+// The tree as the core walks it, drawn and read back.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/ProgressBar.h"
+#include "engine/core/Sprite.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace engine::test {
+namespace {
+
+class SceneRender : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        director().setWindowSize({kW, kH});
+        scene_ = Scene::create();
+    }
+
+    RefPtr<Sprite> add(const RefPtr<Texture>& tex, Vec2 at, float scale = 1, int z = 0) {
+        auto s = Sprite::createEmpty();
+        s->setTexture(tex);
+        s->setPosition(at);
+        s->setScale(scale);
+        scene_->addChild(s, z);
+        return s;
+    }
+
+    Image shot() {
+        renderer_->render(*scene_, kW, kH);
+        return context_->readPixels();
+    }
+
+    RefPtr<Scene> scene_;
+};
+
+TEST_F(SceneRender, SpriteShowsItsColourInItsBoxOnly) {
+    add(solidTexture(kRed, 16, 16), {20, 40});
+    Image img = shot();
+    expectNear(pixelAt(img, 20, 40), kRed);
+    expectNear(pixelAt(img, 13, 33), kRed);
+    expectNear(pixelAt(img, 26, 46), kRed);
+    expectNear(pixelAt(img, 10, 40), kBlack);
+    expectNear(pixelAt(img, 20, 30), kBlack);
+    expectNear(pixelAt(img, 20, 50), kBlack);
+}
+
+TEST_F(SceneRender, HigherZWinsWhereSpritesOverlap) {
+    // Added first but drawn last, then an equal z where the later one wins.
+    add(solidTexture(kRed, 20, 20), {24, 32}, 1, 2);
+    add(solidTexture(kBlue, 20, 20), {36, 32}, 1, 1);
+    add(solidTexture({0, 255, 0, 255}, 8, 8), {30, 10}, 1, 5);
+    add(solidTexture(kWhite, 8, 8), {34, 10}, 1, 5);
+    Image img = shot();
+    expectNear(pixelAt(img, 30, 32), kRed);
+    expectNear(pixelAt(img, 44, 32), kBlue);
+    expectNear(pixelAt(img, 32, 10), kWhite);
+    expectNear(pixelAt(img, 27, 10), {0, 255, 0, 255});
+}
+
+TEST_F(SceneRender, HalfOpacityOverBlackGivesHalfTheColour) {
+    add(solidTexture({200, 100, 255, 255}, 16, 16), {32, 32})->setOpacity(128);
+    expectNear(pixelAt(shot(), 32, 32), {100, 50, 128, 255});
+}
+
+TEST_F(SceneRender, MirroredAndTurnedSpritesCarryTheirPicture) {
+    // The picture is red on its left, blue on its right; 2 x 1 pixels scaled to 40 x 20 points.
+    struct Case {
+        const char* what;
+        float scaleX, rotation;
+        Vec2 redAt, blueAt;
+    };
+    const Case cases[] = {
+        {"as is", 1, 0, {22, 32}, {42, 32}},
+        {"mirrored", -1, 0, {42, 32}, {22, 32}},
+        // Positive rotation turns clockwise: the left end goes up.
+        {"turned a quarter", 1, 90, {32, 42}, {32, 22}},
+        {"turned a half", 1, 180, {42, 32}, {22, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene_->removeAllChildren();
+        auto s = add(redBlueTexture(), {32, 32});
+        s->setScaleX(20 * c.scaleX);
+        s->setScaleY(20);
+        s->setRotation(c.rotation);
+        Image img = shot();
+        expectNear(pixelAt(img, int(c.redAt.x), int(c.redAt.y)), kRed, 8);
+        expectNear(pixelAt(img, int(c.blueAt.x), int(c.blueAt.y)), kBlue, 8);
+    }
+}
+
+TEST_F(SceneRender, BarFromTheBottomShowsTheBottomOfItsPicture) {
+    // Bottom half blue, top half red, 20 x 40 points with its centre at (32, 32): y 12 to 52.
+    auto tex = makeTexture(20, 40, [](int, int y) { return y < 20 ? kRed : kBlue; });
+    auto sprite = Sprite::createEmpty();
+    sprite->setTexture(tex);
+    auto bar = ProgressBar::create(sprite);
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({0, 1});
+    bar->setPosition(32, 32);
+    scene_->addChild(bar);
+
+    bar->setPercentage(25);
+    Image img = shot();
+    expectNear(pixelAt(img, 32, 13), kBlue);
+    expectNear(pixelAt(img, 32, 21), kBlue);
+    expectNear(pixelAt(img, 32, 23), kBlack);
+    expectNear(pixelAt(img, 32, 50), kBlack);
+
+    bar->setPercentage(75);
+    img = shot();
+    expectNear(pixelAt(img, 32, 13), kBlue);
+    expectNear(pixelAt(img, 32, 40), kRed);
+    expectNear(pixelAt(img, 32, 43), kBlack);
+}
+
+TEST_F(SceneRender, SpritesOfOneTextureBatchIntoOneCall) {
+    auto a = solidTexture(kRed), b = solidTexture(kBlue);
+    for (int i = 0; i < 12; ++i)
+        add(a, {float(i * 5), 10});
+    shot();
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+    EXPECT_EQ(renderer_->stats().quads, 12);
+
+    scene_->removeAllChildren();
+    for (int i = 0; i < 12; ++i)
+        add(i % 2 ? a : b, {float(i * 5), 10});
+    shot();
+    EXPECT_EQ(renderer_->stats().drawCalls, 12);
+}
+
+}  // namespace
+}  // namespace engine::test
