@@ -234,8 +234,8 @@ void ParticleEffect::draw(DrawList& out, const Affine& world, uint8_t opacity) {
             continue;
         Affine local;
         if (p.spin != 0) {
-            double rad = -double(p.spin) * std::numbers::pi / 180.0;
-            float cs = float(std::cos(rad)), sn = float(std::sin(rad));
+            float rad = -p.spin * float(std::numbers::pi) / 180.0f;
+            float cs = std::cos(rad), sn = std::sin(rad);
             local = {cs, sn, -sn, cs, 0, 0};
         }
         local.tx = p.position.x;
