@@ -33,7 +33,8 @@ Image softDotPixels() {
 }
 
 const RefPtr<Texture>& softDot() {
-    static const RefPtr<Texture> dot = make<Texture>("", kDotSize, kDotSize, softDotPixels);
+    static const RefPtr<Texture> dot =
+        make<Texture>("particle soft dot", kDotSize, kDotSize, softDotPixels);
     return dot;
 }
 
