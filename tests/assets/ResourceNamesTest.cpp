@@ -1,0 +1,213 @@
+// Every resource the game asks for by name must be in the built resource root. Until all the art
+// is drawn this fails, listing what is still missing.
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/assetbuild/Files.h"
+#include "tools/assetbuild/Png.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kSearchFolders = {
+    "main",   "map",    "music",  "stage1",           "stage1/rabbit",   "stage2", "stage3",
+    "stage3/littleGirl", "stage3/openView", "stage4", "stage5", "stage5/bear", "UI"};
+
+const char* kAtlases[] = {"mainmap", "stage1", "stage24", "stage3", "stage5_1", "stage5"};
+
+fs::path resourceRoot() {
+    const char* build = std::getenv("MC_BUILD_DIR");
+    return build ? fs::path(build) / "resources" : fs::path(MC_RESOURCE_ROOT);
+}
+
+std::multimap<std::string, std::string> readNames() {
+    const char* src = std::getenv("MC_SOURCE_DIR");
+    std::ifstream in(fs::path(src ? src : ".") / "assets" / "names.txt");
+    std::multimap<std::string, std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t space = line.find(' ');
+        if (space != std::string::npos) names.emplace(line.substr(0, space), line.substr(space + 1));
+    }
+    return names;
+}
+
+// The first search folder holding `file`, as the game looks it up; empty when none does.
+fs::path findInSearchPath(const std::string& file) {
+    for (const std::string& folder : kSearchFolders) {
+        fs::path p = resourceRoot() / folder / file;
+        if (fs::is_regular_file(p)) return p;
+    }
+    return {};
+}
+
+struct PlistFree {
+    void operator()(plist_t p) const { plist_free(p); }
+};
+using Plist = std::unique_ptr<void, PlistFree>;
+
+Plist readPlist(const fs::path& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!assetbuild::readFile(path.string(), bytes, error)) return nullptr;
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
+    return Plist(root);
+}
+
+uint64_t uintAt(plist_t dict, const char* key) {
+    plist_t node = plist_dict_get_item(dict, key);
+    uint64_t v = 0;
+    if (node && plist_get_node_type(node) == PLIST_UINT) plist_get_uint_val(node, &v);
+    return v;
+}
+
+std::string stringAt(plist_t dict, const char* key) {
+    plist_t node = plist_dict_get_item(dict, key);
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
+    char* s = nullptr;
+    plist_get_string_val(node, &s);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+std::set<std::string> framesInAtlases() {
+    std::set<std::string> frames;
+    for (const char* atlas : kAtlases) {
+        fs::path p = findInSearchPath(std::string(atlas) + ".plist");
+        Plist root = p.empty() ? nullptr : readPlist(p);
+        plist_t dict = root ? plist_dict_get_item(root.get(), "frames") : nullptr;
+        if (!dict) continue;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(dict, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t val = nullptr;
+            plist_dict_next_item(dict, it, &key, &val);
+            if (!key) break;
+            frames.insert(key);
+            std::free(key);
+        }
+        std::free(it);
+    }
+    return frames;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::ostringstream out;
+    for (const std::string& n : names) out << "\n  " << n;
+    return out.str();
+}
+
+struct KindCase {
+    const char* kind;
+    bool (*present)(const std::string& name);
+};
+
+bool pictureHere(const std::string& name) { return !findInSearchPath(name).empty(); }
+bool soundHere(const std::string& name) { return fs::is_regular_file(resourceRoot() / "music" / name); }
+bool particleHere(const std::string& name) { return fs::is_regular_file(resourceRoot() / "UI" / name); }
+bool frameHere(const std::string& name) {
+    static const std::set<std::string> frames = framesInAtlases();
+    return frames.count(name) > 0;
+}
+bool atlasHere(const std::string& name) {
+    fs::path p = findInSearchPath(name);
+    Plist root = p.empty() ? nullptr : readPlist(p);
+    if (!root) return false;
+    std::string texture = stringAt(root.get(), "texture");
+    std::string base = name.substr(0, name.size() - 6);
+    return texture == base + ".png" && fs::is_regular_file(p.parent_path() / texture);
+}
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind; }
+
+class NamesResolve : public testing::TestWithParam<KindCase> {};
+
+TEST_P(NamesResolve, EveryListedNameIsInTheResourceRoot) {
+    const KindCase& c = GetParam();
+    auto names = readNames();
+    auto [begin, end] = names.equal_range(c.kind);
+    ASSERT_NE(begin, end) << "names.txt lists no " << c.kind;
+    std::vector<std::string> missing;
+    size_t total = 0;
+    for (auto it = begin; it != end; ++it, ++total)
+        if (!c.present(it->second)) missing.push_back(it->second);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << total << " " << c.kind
+                                 << " names missing from " << resourceRoot() << ":"
+                                 << joined(missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NamesResolve,
+                         testing::Values(KindCase{"picture", pictureHere},
+                                         KindCase{"frame", frameHere},
+                                         KindCase{"atlas", atlasHere},
+                                         KindCase{"sound", soundHere},
+                                         KindCase{"particle", particleHere}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+// Each atlas texture is within 4096 x 4096, its size is the one its description gives, and every
+// frame's stored rectangle lies inside it and inside the frame's original size.
+TEST(AtlasTextures, FitTheLimitAndTheirDescriptions) {
+    std::vector<std::string> problems;
+    for (const char* atlas : kAtlases) {
+        fs::path p = findInSearchPath(std::string(atlas) + ".plist");
+        if (p.empty()) continue;  // reported as missing above
+        Plist root = readPlist(p);
+        if (!root) {
+            problems.push_back(p.string() + ": unreadable");
+            continue;
+        }
+        assetbuild::Image tex;
+        std::string error;
+        if (!assetbuild::readPng((p.parent_path() / stringAt(root.get(), "texture")).string(), tex,
+                                 error)) {
+            problems.push_back(error);
+            continue;
+        }
+        uint64_t w = uintAt(root.get(), "width"), h = uintAt(root.get(), "height");
+        if (tex.width > 4096 || tex.height > 4096)
+            problems.push_back(std::string(atlas) + ": texture larger than 4096");
+        if (uint64_t(tex.width) != w || uint64_t(tex.height) != h)
+            problems.push_back(std::string(atlas) + ": description size differs from the texture");
+        plist_t frames = plist_dict_get_item(root.get(), "frames");
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(frames, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t f = nullptr;
+            plist_dict_next_item(frames, it, &key, &f);
+            if (!key) break;
+            uint64_t x = uintAt(f, "x"), y = uintAt(f, "y"), fw = uintAt(f, "w"), fh = uintAt(f, "h");
+            bool inTexture = fw > 0 && fh > 0 && x + fw <= w && y + fh <= h;
+            bool inOriginal = uintAt(f, "offsetX") + fw <= uintAt(f, "originalWidth") &&
+                              uintAt(f, "offsetY") + fh <= uintAt(f, "originalHeight");
+            if (!inTexture || !inOriginal)
+                problems.push_back(std::string(atlas) + ": frame " + key + " out of bounds");
+            std::free(key);
+        }
+        std::free(it);
+    }
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+TEST(FontMap, NamesTheCopiedFont) {
+    Plist root = readPlist(resourceRoot() / "UI" / "fonts.plist");
+    ASSERT_TRUE(root) << "UI/fonts.plist missing or unreadable";
+    std::string file = stringAt(root.get(), "Marker Felt");
+    EXPECT_EQ(file, "Comfortaa-Bold.ttf");
+    EXPECT_TRUE(fs::is_regular_file(resourceRoot() / "UI" / file));
+}
+
+}  // namespace
