@@ -20,10 +20,12 @@ namespace {
 
 int run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -33,9 +35,11 @@ std::vector<fs::path> svgsIn(const fs::path& dir, size_t limit) {
     std::vector<fs::path> out;
     if (fs::is_directory(dir))
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".svg") out.push_back(e.path());
+            if (e.path().extension() == ".svg")
+                out.push_back(e.path());
     std::sort(out.begin(), out.end());
-    if (out.size() > limit) out.resize(limit);
+    if (out.size() > limit)
+        out.resize(limit);
     return out;
 }
 
@@ -56,10 +60,12 @@ Sources gather() {
     fs::path assets = fs::path(src ? src : ".") / "assets";
     for (const char* atlas : {"mainmap", "stage1", "stage3"}) {
         auto svgs = svgsIn(assets / "art/atlas" / atlas, 4);
-        if (!svgs.empty()) s.atlases[atlas] = svgs;
+        if (!svgs.empty())
+            s.atlases[atlas] = svgs;
     }
     for (const char* r : {"win.mp3.synth", "getMifeng.wav.synth"})
-        if (fs::exists(assets / "sounds" / r)) s.recipes.push_back(assets / "sounds" / r);
+        if (fs::exists(assets / "sounds" / r))
+            s.recipes.push_back(assets / "sounds" / r);
     return s;
 }
 
@@ -75,12 +81,15 @@ void build(const Sources& s, const fs::path& out) {
         }
         // Reversed on one of the two runs' command lines would be a real build's glob order
         // changing; the packer must not care.
-        if (out.filename() == "second") std::reverse(pack.begin() + 4, pack.end());
+        if (out.filename() == "second")
+            std::reverse(pack.begin() + 4, pack.end());
         ASSERT_EQ(run(pack), 0) << atlas;
     }
     for (const fs::path& svg : s.pictures)
         ASSERT_EQ(run({MC_RASTERIZE, "picture", svg.string(),
-                       (out / (svg.stem().string() + ".png")).string()}), 0) << svg;
+                       (out / (svg.stem().string() + ".png")).string()}),
+                  0)
+            << svg;
     for (const fs::path& r : s.recipes)
         ASSERT_EQ(run({MC_SYNTH, r.string(), (out / r.stem()).string()}), 0) << r;
 }
@@ -88,7 +97,8 @@ void build(const Sources& s, const fs::path& out) {
 std::map<std::string, std::vector<uint8_t>> filesUnder(const fs::path& root) {
     std::map<std::string, std::vector<uint8_t>> files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (!e.is_regular_file()) continue;
+        if (!e.is_regular_file())
+            continue;
         std::string error;
         auto& bytes = files[fs::relative(e.path(), root).string()];
         EXPECT_TRUE(assetbuild::readFile(e.path().string(), bytes, error)) << error;
@@ -97,7 +107,8 @@ std::map<std::string, std::vector<uint8_t>> filesUnder(const fs::path& root) {
 }
 
 TEST(Determinism, TwoBuildsOfTheSameSourcesAreByteForByteEqual) {
-    fs::path tmp = fs::temp_directory_path() / ("mc_assets_determinism_" + std::to_string(getpid()));
+    fs::path tmp =
+        fs::temp_directory_path() / ("mc_assets_determinism_" + std::to_string(getpid()));
     fs::remove_all(tmp);
     Sources s = gather();
     build(s, tmp / "first");

@@ -13,7 +13,8 @@ namespace {
 
 Image withOpaque(int w, int h, std::initializer_list<std::pair<int, int>> points) {
     Image img(w, h);
-    for (auto [x, y] : points) img.pixel(x, y)[3] = 1;
+    for (auto [x, y] : points)
+        img.pixel(x, y)[3] = 1;
     return img;
 }
 
@@ -107,7 +108,8 @@ NamedFrame solidFrame(const std::string& name, int w, int h, int ox, int oy, uin
     nf.frame.offsetX = ox;
     nf.frame.offsetY = oy;
     nf.frame.pixels = Image(w, h);
-    for (size_t i = 0; i < nf.frame.pixels.rgba.size(); ++i) nf.frame.pixels.rgba[i] = shade;
+    for (size_t i = 0; i < nf.frame.pixels.rgba.size(); ++i)
+        nf.frame.pixels.rgba[i] = shade;
     return nf;
 }
 
@@ -148,8 +150,10 @@ TEST(AtlasBuild, DescriptionAndTextureAgree) {
         int x = int(field(f, "x")), y = int(field(f, "y"));
         uint8_t shade = nf.frame.pixels.rgba[0];
         EXPECT_EQ(atlas.texture.pixel(x, y)[0], shade) << nf.name;
-        EXPECT_EQ(atlas.texture.pixel(x + nf.frame.pixels.width - 1,
-                                      y + nf.frame.pixels.height - 1)[3], shade) << nf.name;
+        EXPECT_EQ(
+            atlas.texture.pixel(x + nf.frame.pixels.width - 1, y + nf.frame.pixels.height - 1)[3],
+            shade)
+            << nf.name;
     }
     plist_free(root);
 }
@@ -157,8 +161,9 @@ TEST(AtlasBuild, DescriptionAndTextureAgree) {
 TEST(AtlasBuild, RefusesARepeatedFrameName) {
     Atlas atlas;
     std::string error;
-    EXPECT_FALSE(buildAtlas("demo.png", {solidFrame("x.png", 2, 2, 0, 0, 1), solidFrame("x.png", 3, 3, 0, 0, 1)},
-                            atlas, error));
+    EXPECT_FALSE(buildAtlas(
+        "demo.png", {solidFrame("x.png", 2, 2, 0, 0, 1), solidFrame("x.png", 3, 3, 0, 0, 1)}, atlas,
+        error));
     EXPECT_NE(error.find("\"x.png\" given twice"), std::string::npos) << error;
 }
 

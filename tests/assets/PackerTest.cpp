@@ -9,7 +9,9 @@ using namespace assetbuild;
 
 namespace {
 
-bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 // Every rectangle keeps its item's size, lies in the texture, and keeps `pad` clear pixels from
 // every other rectangle.
@@ -57,19 +59,23 @@ TEST(Packer, TheOrderOfTheItemsDoesNotChangeTheLayout) {
     auto items = randomItems(7, 60, 200);
     PackResult first = packAtlas(items);
     std::vector<size_t> perm(items.size());
-    for (size_t i = 0; i < perm.size(); ++i) perm[i] = perm.size() - 1 - i;
+    for (size_t i = 0; i < perm.size(); ++i)
+        perm[i] = perm.size() - 1 - i;
     std::vector<PackItem> reversed;
-    for (size_t i : perm) reversed.push_back(items[i]);
+    for (size_t i : perm)
+        reversed.push_back(items[i]);
     PackResult second = packAtlas(reversed);
     ASSERT_EQ(first.width, second.width);
     ASSERT_EQ(first.height, second.height);
-    for (size_t k = 0; k < perm.size(); ++k) EXPECT_EQ(second.rects[k], first.rects[perm[k]]);
+    for (size_t k = 0; k < perm.size(); ++k)
+        EXPECT_EQ(second.rects[k], first.rects[perm[k]]);
 }
 
 // 64 squares of 60 px with 2 px padding need 8 x 62 = 496 px a side: a tight packer uses 512.
 TEST(Packer, EqualSquaresFillTheSmallestTexture) {
     std::vector<PackItem> items;
-    for (int i = 0; i < 64; ++i) items.push_back({"s" + std::to_string(i), 60, 60});
+    for (int i = 0; i < 64; ++i)
+        items.push_back({"s" + std::to_string(i), 60, 60});
     PackResult r = packAtlas(items);
     expectValidLayout(items, r, 2);
     EXPECT_EQ(r.width, 512);

@@ -19,9 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kSearchFolders = {
-    "main",   "map",    "music",  "stage1",           "stage1/rabbit",   "stage2", "stage3",
-    "stage3/littleGirl", "stage3/openView", "stage4", "stage5", "stage5/bear", "UI"};
+const std::vector<std::string> kSearchFolders = {"main",
+                                                 "map",
+                                                 "music",
+                                                 "stage1",
+                                                 "stage1/rabbit",
+                                                 "stage2",
+                                                 "stage3",
+                                                 "stage3/littleGirl",
+                                                 "stage3/openView",
+                                                 "stage4",
+                                                 "stage5",
+                                                 "stage5/bear",
+                                                 "UI"};
 
 const char* kAtlases[] = {"mainmap", "stage1", "stage24", "stage3", "stage5_1", "stage5"};
 
@@ -35,9 +45,11 @@ std::multimap<std::string, std::string> readNames() {
     std::ifstream in(fs::path(src ? src : ".") / "assets" / "names.txt");
     std::multimap<std::string, std::string> names;
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         size_t space = line.find(' ');
-        if (space != std::string::npos) names.emplace(line.substr(0, space), line.substr(space + 1));
+        if (space != std::string::npos)
+            names.emplace(line.substr(0, space), line.substr(space + 1));
     }
     return names;
 }
@@ -46,7 +58,8 @@ std::multimap<std::string, std::string> readNames() {
 fs::path findInSearchPath(const std::string& file) {
     for (const std::string& folder : kSearchFolders) {
         fs::path p = resourceRoot() / folder / file;
-        if (fs::is_regular_file(p)) return p;
+        if (fs::is_regular_file(p))
+            return p;
     }
     return {};
 }
@@ -59,7 +72,8 @@ using Plist = std::unique_ptr<void, PlistFree>;
 Plist readPlist(const fs::path& path) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!assetbuild::readFile(path.string(), bytes, error)) return nullptr;
+    if (!assetbuild::readFile(path.string(), bytes, error))
+        return nullptr;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
     return Plist(root);
@@ -68,13 +82,15 @@ Plist readPlist(const fs::path& path) {
 uint64_t uintAt(plist_t dict, const char* key) {
     plist_t node = plist_dict_get_item(dict, key);
     uint64_t v = 0;
-    if (node && plist_get_node_type(node) == PLIST_UINT) plist_get_uint_val(node, &v);
+    if (node && plist_get_node_type(node) == PLIST_UINT)
+        plist_get_uint_val(node, &v);
     return v;
 }
 
 std::string stringAt(plist_t dict, const char* key) {
     plist_t node = plist_dict_get_item(dict, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return {};
     char* s = nullptr;
     plist_get_string_val(node, &s);
     std::string out = s ? s : "";
@@ -82,31 +98,41 @@ std::string stringAt(plist_t dict, const char* key) {
     return out;
 }
 
+template <typename Fn>
+void forEachEntry(plist_t dict, Fn fn) {
+    if (!dict)
+        return;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t val = nullptr;
+        plist_dict_next_item(dict, it, &key, &val);
+        if (!key)
+            break;
+        fn(std::string(key), val);
+        std::free(key);
+    }
+    std::free(it);
+}
+
 std::set<std::string> framesInAtlases() {
     std::set<std::string> frames;
     for (const char* atlas : kAtlases) {
         fs::path p = findInSearchPath(std::string(atlas) + ".plist");
         Plist root = p.empty() ? nullptr : readPlist(p);
-        plist_t dict = root ? plist_dict_get_item(root.get(), "frames") : nullptr;
-        if (!dict) continue;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(dict, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t val = nullptr;
-            plist_dict_next_item(dict, it, &key, &val);
-            if (!key) break;
-            frames.insert(key);
-            std::free(key);
-        }
-        std::free(it);
+        if (!root)
+            continue;
+        forEachEntry(plist_dict_get_item(root.get(), "frames"),
+                     [&](const std::string& key, plist_t) { frames.insert(key); });
     }
     return frames;
 }
 
 std::string joined(const std::vector<std::string>& names) {
     std::ostringstream out;
-    for (const std::string& n : names) out << "\n  " << n;
+    for (const std::string& n : names)
+        out << "\n  " << n;
     return out.str();
 }
 
@@ -115,9 +141,15 @@ struct KindCase {
     bool (*present)(const std::string& name);
 };
 
-bool pictureHere(const std::string& name) { return !findInSearchPath(name).empty(); }
-bool soundHere(const std::string& name) { return fs::is_regular_file(resourceRoot() / "music" / name); }
-bool particleHere(const std::string& name) { return fs::is_regular_file(resourceRoot() / "UI" / name); }
+bool pictureHere(const std::string& name) {
+    return !findInSearchPath(name).empty();
+}
+bool soundHere(const std::string& name) {
+    return fs::is_regular_file(resourceRoot() / "music" / name);
+}
+bool particleHere(const std::string& name) {
+    return fs::is_regular_file(resourceRoot() / "UI" / name);
+}
 bool frameHere(const std::string& name) {
     static const std::set<std::string> frames = framesInAtlases();
     return frames.count(name) > 0;
@@ -125,13 +157,16 @@ bool frameHere(const std::string& name) {
 bool atlasHere(const std::string& name) {
     fs::path p = findInSearchPath(name);
     Plist root = p.empty() ? nullptr : readPlist(p);
-    if (!root) return false;
+    if (!root)
+        return false;
     std::string texture = stringAt(root.get(), "texture");
     std::string base = name.substr(0, name.size() - 6);
     return texture == base + ".png" && fs::is_regular_file(p.parent_path() / texture);
 }
 
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind; }
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.kind;
+}
 
 class NamesResolve : public testing::TestWithParam<KindCase> {};
 
@@ -143,7 +178,8 @@ TEST_P(NamesResolve, EveryListedNameIsInTheResourceRoot) {
     std::vector<std::string> missing;
     size_t total = 0;
     for (auto it = begin; it != end; ++it, ++total)
-        if (!c.present(it->second)) missing.push_back(it->second);
+        if (!c.present(it->second))
+            missing.push_back(it->second);
     EXPECT_TRUE(missing.empty()) << missing.size() << " of " << total << " " << c.kind
                                  << " names missing from " << resourceRoot() << ":"
                                  << joined(missing);
@@ -151,8 +187,7 @@ TEST_P(NamesResolve, EveryListedNameIsInTheResourceRoot) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NamesResolve,
                          testing::Values(KindCase{"picture", pictureHere},
-                                         KindCase{"frame", frameHere},
-                                         KindCase{"atlas", atlasHere},
+                                         KindCase{"frame", frameHere}, KindCase{"atlas", atlasHere},
                                          KindCase{"sound", soundHere},
                                          KindCase{"particle", particleHere}),
                          [](const auto& info) { return std::string(info.param.kind); });
@@ -163,7 +198,8 @@ TEST(AtlasTextures, FitTheLimitAndTheirDescriptions) {
     std::vector<std::string> problems;
     for (const char* atlas : kAtlases) {
         fs::path p = findInSearchPath(std::string(atlas) + ".plist");
-        if (p.empty()) continue;  // reported as missing above
+        if (p.empty())
+            continue;  // reported as missing above
         Plist root = readPlist(p);
         if (!root) {
             problems.push_back(p.string() + ": unreadable");
@@ -181,23 +217,16 @@ TEST(AtlasTextures, FitTheLimitAndTheirDescriptions) {
             problems.push_back(std::string(atlas) + ": texture larger than 4096");
         if (uint64_t(tex.width) != w || uint64_t(tex.height) != h)
             problems.push_back(std::string(atlas) + ": description size differs from the texture");
-        plist_t frames = plist_dict_get_item(root.get(), "frames");
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(frames, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t f = nullptr;
-            plist_dict_next_item(frames, it, &key, &f);
-            if (!key) break;
-            uint64_t x = uintAt(f, "x"), y = uintAt(f, "y"), fw = uintAt(f, "w"), fh = uintAt(f, "h");
-            bool inTexture = fw > 0 && fh > 0 && x + fw <= w && y + fh <= h;
-            bool inOriginal = uintAt(f, "offsetX") + fw <= uintAt(f, "originalWidth") &&
-                              uintAt(f, "offsetY") + fh <= uintAt(f, "originalHeight");
-            if (!inTexture || !inOriginal)
-                problems.push_back(std::string(atlas) + ": frame " + key + " out of bounds");
-            std::free(key);
-        }
-        std::free(it);
+        forEachEntry(
+            plist_dict_get_item(root.get(), "frames"), [&](const std::string& key, plist_t f) {
+                uint64_t x = uintAt(f, "x"), y = uintAt(f, "y"), fw = uintAt(f, "w"),
+                         fh = uintAt(f, "h");
+                bool inTexture = fw > 0 && fh > 0 && x + fw <= w && y + fh <= h;
+                bool inOriginal = uintAt(f, "offsetX") + fw <= uintAt(f, "originalWidth") &&
+                                  uintAt(f, "offsetY") + fh <= uintAt(f, "originalHeight");
+                if (!inTexture || !inOriginal)
+                    problems.push_back(std::string(atlas) + ": frame " + key + " out of bounds");
+            });
     }
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }

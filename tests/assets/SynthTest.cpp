@@ -20,7 +20,8 @@ Recipe parsed(const std::string& text) {
 
 double maxStep(const std::vector<float>& s, size_t from, size_t to) {
     double m = 0;
-    for (size_t i = from + 1; i < to; ++i) m = std::max(m, std::fabs(double(s[i]) - s[i - 1]));
+    for (size_t i = from + 1; i < to; ++i)
+        m = std::max(m, std::fabs(double(s[i]) - s[i - 1]));
     return m;
 }
 
@@ -29,11 +30,12 @@ TEST(Pitch, ReadsNoteNamesAndFrequencies) {
         const char* text;
         double hz;
     };
-    const Case cases[] = {{"A4", 440},      {"C4", 261.6256}, {"C#5", 554.3653}, {"Bb3", 233.0819},
-                          {"A0", 27.5},     {"220", 220},     {"1250.5", 1250.5}, {"H4", 0},
-                          {"A", 0},         {"A44", 0},       {"C#", 0},         {"-5", 0},
+    const Case cases[] = {{"A4", 440},  {"C4", 261.6256}, {"C#5", 554.3653},  {"Bb3", 233.0819},
+                          {"A0", 27.5}, {"220", 220},     {"1250.5", 1250.5}, {"H4", 0},
+                          {"A", 0},     {"A44", 0},       {"C#", 0},          {"-5", 0},
                           {"30000", 0}};
-    for (const Case& c : cases) EXPECT_NEAR(parsePitch(c.text), c.hz, 1e-3) << c.text;
+    for (const Case& c : cases)
+        EXPECT_NEAR(parsePitch(c.text), c.hz, 1e-3) << c.text;
 }
 
 TEST(RecipeText, SeqHoldsRestsChordsAndCopies) {
@@ -51,7 +53,8 @@ TEST(RecipeText, SeqHoldsRestsChordsAndCopies) {
     EXPECT_DOUBLE_EQ(r.notes[2].start, 2);  // the chord's second note
     EXPECT_DOUBLE_EQ(r.notes[3].velocity, 0.25);
     int copiesOfB = 0;
-    for (size_t i = 5; i < r.notes.size(); ++i) copiesOfB += r.notes[i].instrument == 1;
+    for (size_t i = 5; i < r.notes.size(); ++i)
+        copiesOfB += r.notes[i].instrument == 1;
     EXPECT_EQ(copiesOfB, 0) << "copy was limited to instrument a";
     EXPECT_DOUBLE_EQ(r.notes[5].start, 4);
     EXPECT_DOUBLE_EQ(r.notes[9].start, 7);
@@ -120,7 +123,8 @@ TEST(Render, StereoPanningFavoursOneSide) {
     Audio a = render(r);
     ASSERT_EQ(a.right.size(), a.left.size());
     double l = 0, rr = 0;
-    for (size_t i = 0; i < a.frames(); ++i) l += std::fabs(a.left[i]), rr += std::fabs(a.right[i]);
+    for (size_t i = 0; i < a.frames(); ++i)
+        l += std::fabs(a.left[i]), rr += std::fabs(a.right[i]);
     EXPECT_GT(l, 3 * rr);
 }
 
@@ -131,7 +135,9 @@ TEST(WavFile, HeaderDescribesTheSamples) {
     a.right = {1.f, -0.5f, 0.f};
     std::vector<uint8_t> b = encodeWav(a);
     ASSERT_EQ(b.size(), 44u + 3 * 4);
-    auto u32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; };
+    auto u32 = [&](size_t at) {
+        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+    };
     auto s16 = [&](size_t at) { return int16_t(b[at] | b[at + 1] << 8); };
     EXPECT_EQ(std::memcmp(b.data(), "RIFF", 4), 0);
     EXPECT_EQ(u32(4), b.size() - 8);

@@ -26,7 +26,8 @@ bool writeFile(const std::string& path, const void* data, size_t size, std::stri
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path(), ec);
     fs::path temp = target;
     temp += ".tmp";
     {

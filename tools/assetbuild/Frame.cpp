@@ -36,7 +36,8 @@ bool writeFrameFile(const std::string& path, const TrimmedFrame& frame, std::str
 
 bool readFrameFile(const std::string& path, TrimmedFrame& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, error)) return false;
+    if (!readFile(path, bytes, error))
+        return false;
     const void* nl = std::memchr(bytes.data(), '\n', std::min<size_t>(bytes.size(), 128));
     TrimmedFrame f;
     int w = 0, h = 0;

@@ -13,17 +13,20 @@ IntRect opaqueBounds(const Image& img) {
         int first = -1, last = -1;
         for (int x = 0; x < img.width; ++x) {
             if (row[x * 4 + 3] != 0) {
-                if (first < 0) first = x;
+                if (first < 0)
+                    first = x;
                 last = x;
             }
         }
-        if (first < 0) continue;
+        if (first < 0)
+            continue;
         minX = std::min(minX, first);
         maxX = std::max(maxX, last);
         minY = std::min(minY, y);
         maxY = y;
     }
-    if (maxX < 0) return {0, 0, 1, 1};
+    if (maxX < 0)
+        return {0, 0, 1, 1};
     return {minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 

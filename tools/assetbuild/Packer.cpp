@@ -14,7 +14,8 @@ struct Segment {
 
 int nextPowerOfTwo(int v) {
     int p = 1;
-    while (p < v) p <<= 1;
+    while (p < v)
+        p <<= 1;
     return p;
 }
 
@@ -28,7 +29,8 @@ class Skyline {
         int bestTop = INT_MAX, bestX = 0, bestY = 0;
         for (size_t i = 0; i < segments_.size(); ++i) {
             int x = segments_[i].x;
-            if (x + w > width_) break;
+            if (x + w > width_)
+                break;
             int y = 0;
             int reach = std::min(width_, x + w + pad);
             for (size_t j = i; j < segments_.size() && segments_[j].x < reach; ++j)
@@ -39,7 +41,8 @@ class Skyline {
                 bestY = y;
             }
         }
-        if (bestTop == INT_MAX) return false;
+        if (bestTop == INT_MAX)
+            return false;
         raise(bestX, std::min(width_ - bestX, w + pad), bestY + h + pad);
         out = {bestX, bestY, w, h};
         return true;
@@ -62,14 +65,17 @@ class Skyline {
                 next.push_back(s);
                 continue;
             }
-            if (s.x < x) next.push_back({s.x, s.y, x - s.x});
+            if (s.x < x)
+                next.push_back({s.x, s.y, x - s.x});
             if (!inserted) {
                 next.push_back({x, y, w});
                 inserted = true;
             }
-            if (sEnd > end) next.push_back({end, s.y, sEnd - end});
+            if (sEnd > end)
+                next.push_back({end, s.y, sEnd - end});
         }
-        if (!inserted) next.push_back({x, y, w});
+        if (!inserted)
+            next.push_back({x, y, w});
         segments_.clear();
         for (const Segment& s : next) {
             if (!segments_.empty() && segments_.back().y == s.y)
@@ -90,11 +96,13 @@ PackResult packAtlas(const std::vector<PackItem>& items, int padding, int maxSid
     std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (items[a].height != items[b].height) return items[a].height > items[b].height;
+        if (items[a].height != items[b].height)
+            return items[a].height > items[b].height;
         return items[a].name < items[b].name;
     });
     int widest = 1;
-    for (const PackItem& it : items) widest = std::max(widest, it.width);
+    for (const PackItem& it : items)
+        widest = std::max(widest, it.width);
 
     long long bestArea = LLONG_MAX;
     for (int width = nextPowerOfTwo(widest); width <= maxSide; width <<= 1) {
@@ -106,10 +114,12 @@ PackResult packAtlas(const std::vector<PackItem>& items, int padding, int maxSid
             used = std::max(used, rects[i].y + rects[i].h);
         }
         int height = nextPowerOfTwo(used);
-        if (height > maxSide) continue;
+        if (height > maxSide)
+            continue;
         long long area = (long long)width * height;
-        bool better = area < bestArea ||
-                      (area == bestArea && std::abs(width - height) < std::abs(best.width - best.height));
+        bool better =
+            area < bestArea ||
+            (area == bestArea && std::abs(width - height) < std::abs(best.width - best.height));
         if (better) {
             bestArea = area;
             best.ok = true;

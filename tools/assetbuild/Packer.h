@@ -15,8 +15,8 @@ struct PackItem {
 
 struct PackResult {
     bool ok = false;
-    int width = 0, height = 0;    // power-of-two texture size
-    std::vector<IntRect> rects;   // one per item, in the order given
+    int width = 0, height = 0;   // power-of-two texture size
+    std::vector<IntRect> rects;  // one per item, in the order given
     std::string error;
 };
 

@@ -24,19 +24,24 @@ bool fail(std::string& error, const std::string& path, const char* what, int cod
 
 bool readPng(const std::string& path, Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, error)) return false;
+    if (!readFile(path, bytes, error))
+        return false;
     Ctx ctx(spng_ctx_new(0));
     int rc = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
     spng_ihdr ihdr{};
-    if (rc == 0) rc = spng_get_ihdr(ctx.get(), &ihdr);
-    if (rc != 0) return fail(error, path, "not a PNG", rc);
+    if (rc == 0)
+        rc = spng_get_ihdr(ctx.get(), &ihdr);
+    if (rc != 0)
+        return fail(error, path, "not a PNG", rc);
     size_t size = 0;
     rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
-    if (rc != 0) return fail(error, path, "cannot size", rc);
+    if (rc != 0)
+        return fail(error, path, "cannot size", rc);
     Image img(int(ihdr.width), int(ihdr.height));
     rc = spng_decode_image(ctx.get(), img.rgba.data(), img.rgba.size(), SPNG_FMT_RGBA8,
                            SPNG_DECODE_TRNS);
-    if (rc != 0) return fail(error, path, "cannot decode", rc);
+    if (rc != 0)
+        return fail(error, path, "cannot decode", rc);
     out = std::move(img);
     return true;
 }
@@ -55,10 +60,12 @@ bool writePng(const std::string& path, const Image& img, std::string& error) {
     if (rc == 0)
         rc = spng_encode_image(ctx.get(), img.rgba.data(), img.rgba.size(), SPNG_FMT_PNG,
                                SPNG_ENCODE_FINALIZE);
-    if (rc != 0) return fail(error, path, "cannot encode", rc);
+    if (rc != 0)
+        return fail(error, path, "cannot encode", rc);
     size_t size = 0;
     void* buffer = spng_get_png_buffer(ctx.get(), &size, &rc);
-    if (!buffer) return fail(error, path, "cannot encode", rc);
+    if (!buffer)
+        return fail(error, path, "cannot encode", rc);
     bool ok = writeFile(path, buffer, size, error);
     std::free(buffer);
     return ok;

@@ -13,7 +13,8 @@ constexpr int kMaxSide = 8192;
 
 std::string takeMessage(GError* err) {
     std::string msg = err ? err->message : "unknown error";
-    if (err) g_error_free(err);
+    if (err)
+        g_error_free(err);
     return msg;
 }
 

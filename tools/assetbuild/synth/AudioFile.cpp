@@ -17,7 +17,9 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
     put16(b, v & 0xffff);
     put16(b, v >> 16);
 }
-void tag(std::vector<uint8_t>& b, const char* four) { b.insert(b.end(), four, four + 4); }
+void tag(std::vector<uint8_t>& b, const char* four) {
+    b.insert(b.end(), four, four + 4);
+}
 
 int16_t toPcm(float v) {
     return int16_t(std::lround(std::clamp(double(v), -1.0, 1.0) * 32767.0));
@@ -45,7 +47,8 @@ std::vector<uint8_t> encodeWav(const Audio& audio) {
     put32(b, dataBytes);
     for (size_t i = 0; i < audio.frames(); ++i) {
         put16(b, uint16_t(toPcm(audio.left[i])));
-        if (channels == 2) put16(b, uint16_t(toPcm(audio.right[i])));
+        if (channels == 2)
+            put16(b, uint16_t(toPcm(audio.right[i])));
     }
     return b;
 }
@@ -81,14 +84,16 @@ bool encodeMp3(const Audio& audio, int kbps, std::vector<uint8_t>& out, std::str
         int got = lame_encode_buffer_ieee_float(lame, audio.left.data() + at, right + at, n,
                                                 buf.data(), int(buf.size()));
         ok = got >= 0;
-        if (ok) bytes.insert(bytes.end(), buf.begin(), buf.begin() + got);
+        if (ok)
+            bytes.insert(bytes.end(), buf.begin(), buf.begin() + got);
     }
     int got = ok ? lame_encode_flush(lame, buf.data(), int(buf.size())) : -1;
     if (got >= 0) {
         bytes.insert(bytes.end(), buf.begin(), buf.begin() + got);
         // The first frame was left blank for the Info frame, which is only known at the end.
         size_t tagSize = lame_get_lametag_frame(lame, buf.data(), buf.size());
-        if (tagSize > 0 && tagSize <= bytes.size()) std::memcpy(bytes.data(), buf.data(), tagSize);
+        if (tagSize > 0 && tagSize <= bytes.size())
+            std::memcpy(bytes.data(), buf.data(), tagSize);
     }
     lame_close(lame);
     if (got < 0) {
@@ -116,12 +121,15 @@ bool decodeMp3(const std::vector<uint8_t>& mp3, Audio& out, std::string& error) 
         size_t len = std::min(chunk, input.size() - at);
         int n = hip_decode1_headers(hip, input.data() + at, len, l.data(), r.data(), &info);
         // A feed may hold several frames but gives back at most one; the Info frame gives none.
-        if (n == 0) n = hip_decode1_headers(hip, input.data() + at, 0, l.data(), r.data(), &info);
+        if (n == 0)
+            n = hip_decode1_headers(hip, input.data() + at, 0, l.data(), r.data(), &info);
         while (n > 0) {
-            if (info.stereo == 2) a.channels = 2;
+            if (info.stereo == 2)
+                a.channels = 2;
             for (int i = 0; i < n; ++i) {
                 a.left.push_back(float(l[size_t(i)] / 32768.0));
-                if (a.channels == 2) a.right.push_back(float(r[size_t(i)] / 32768.0));
+                if (a.channels == 2)
+                    a.right.push_back(float(r[size_t(i)] / 32768.0));
             }
             n = hip_decode1_headers(hip, input.data() + at, 0, l.data(), r.data(), &info);
         }
@@ -138,8 +146,10 @@ bool decodeMp3(const std::vector<uint8_t>& mp3, Audio& out, std::string& error) 
 
 double peakOf(const Audio& audio) {
     double peak = 0;
-    for (float v : audio.left) peak = std::max(peak, std::fabs(double(v)));
-    for (float v : audio.right) peak = std::max(peak, std::fabs(double(v)));
+    for (float v : audio.left)
+        peak = std::max(peak, std::fabs(double(v)));
+    for (float v : audio.right)
+        peak = std::max(peak, std::fabs(double(v)));
     return peak;
 }
 
@@ -148,12 +158,16 @@ bool encodeMp3UnderCeiling(Audio audio, int kbps, double ceilingDb, std::vector<
     double ceiling = std::pow(10.0, ceilingDb / 20);
     for (int attempt = 0; attempt < 4; ++attempt) {
         Audio decoded;
-        if (!encodeMp3(audio, kbps, out, error) || !decodeMp3(out, decoded, error)) return false;
+        if (!encodeMp3(audio, kbps, out, error) || !decodeMp3(out, decoded, error))
+            return false;
         double peak = peakOf(decoded);
-        if (peak <= ceiling) return true;
+        if (peak <= ceiling)
+            return true;
         float scale = float(ceiling / peak * 0.99);
-        for (float& v : audio.left) v *= scale;
-        for (float& v : audio.right) v *= scale;
+        for (float& v : audio.left)
+            v *= scale;
+        for (float& v : audio.right)
+            v *= scale;
     }
     error = "cannot bring the MP3's peak under " + std::to_string(ceilingDb) + " dBFS";
     return false;

@@ -28,10 +28,18 @@ struct Oscillator {
     double next(Wave wave, double dt, double duty, uint32_t& rng) {
         double v = 0;
         switch (wave) {
-            case Wave::Sine: v = std::sin(kTwoPi * phase); break;
-            case Wave::Triangle: v = 1 - 4 * std::fabs(phase - 0.5); break;
-            case Wave::Saw: v = 2 * phase - 1 - polyBlep(phase, dt); break;
-            case Wave::Square: duty = 0.5; [[fallthrough]];
+            case Wave::Sine:
+                v = std::sin(kTwoPi * phase);
+                break;
+            case Wave::Triangle:
+                v = 1 - 4 * std::fabs(phase - 0.5);
+                break;
+            case Wave::Saw:
+                v = 2 * phase - 1 - polyBlep(phase, dt);
+                break;
+            case Wave::Square:
+                duty = 0.5;
+                [[fallthrough]];
             case Wave::Pulse: {
                 v = phase < duty ? 1 : -1;
                 v += polyBlep(phase, dt);
@@ -81,13 +89,17 @@ class Biquad {
 
 double envelope(const Instrument& ins, double t, double gate) {
     auto held = [&](double at) {
-        if (at < ins.attack) return at / ins.attack;
+        if (at < ins.attack)
+            return at / ins.attack;
         at -= ins.attack;
-        if (at < ins.decay) return 1 - (1 - ins.sustain) * at / ins.decay;
+        if (at < ins.decay)
+            return 1 - (1 - ins.sustain) * at / ins.decay;
         return ins.sustain;
     };
-    if (t < gate) return held(t);
-    if (ins.release <= 0) return 0;
+    if (t < gate)
+        return held(t);
+    if (ins.release <= 0)
+        return 0;
     double r = (t - gate) / ins.release;
     return r >= 1 ? 0 : held(gate) * (1 - r);
 }
@@ -113,7 +125,8 @@ std::vector<double> renderNote(const Instrument& ins, const Note& note, double s
         double t = double(i) / kSampleRate;
         double env = envelope(ins, t, gate);
         double semis = ins.bend * std::min(1.0, t / bendTime);
-        if (ins.vibratoRate > 0) semis += ins.vibratoDepth * std::sin(kTwoPi * ins.vibratoRate * t);
+        if (ins.vibratoRate > 0)
+            semis += ins.vibratoDepth * std::sin(kTwoPi * ins.vibratoRate * t);
         double f = note.frequency * std::pow(2.0, semis / 12);
         double dt = f / kSampleRate;
         double v;
@@ -124,17 +137,22 @@ std::vector<double> renderNote(const Instrument& ins, const Note& note, double s
         } else {
             v = osc.next(ins.wave, dt, ins.duty, rng);
         }
-        if (ins.detune != 0) v = 0.5 * (v + second.next(ins.wave, dt * detuneRatio, ins.duty, rng));
+        if (ins.detune != 0)
+            v = 0.5 * (v + second.next(ins.wave, dt * detuneRatio, ins.duty, rng));
         for (size_t k = 0; k < partials.size(); ++k)
             v += ins.partials[k].level *
                  partials[k].next(Wave::Sine, dt * ins.partials[k].ratio, 0, rng);
         if (i % kFilterUpdate == 0) {
             double p = std::min(1.0, t / gate);
-            if (lowOn) low.set(false, sweep(ins.lowpassFrom, ins.lowpassTo, p), ins.resonance);
-            if (highOn) high.set(true, sweep(ins.highpassFrom, ins.highpassTo, p), ins.resonance);
+            if (lowOn)
+                low.set(false, sweep(ins.lowpassFrom, ins.lowpassTo, p), ins.resonance);
+            if (highOn)
+                high.set(true, sweep(ins.highpassFrom, ins.highpassTo, p), ins.resonance);
         }
-        if (lowOn) v = low.process(v);
-        if (highOn) v = high.process(v);
+        if (lowOn)
+            v = low.process(v);
+        if (highOn)
+            v = high.process(v);
         double amp = env * ins.gain * note.velocity;
         if (ins.tremoloRate > 0)
             amp *= 1 - ins.tremoloDepth * 0.5 * (1 - std::cos(kTwoPi * ins.tremoloRate * t));
@@ -152,12 +170,14 @@ struct Bus {
 void addEcho(Bus& mix, const Bus& send, double delaySeconds, double feedback, bool loop) {
     size_t n = mix.left.size();
     size_t d = size_t(std::lround(delaySeconds * kSampleRate));
-    if (d == 0 || n == 0) return;
+    if (d == 0 || n == 0)
+        return;
     bool stereo = !mix.right.empty();
     double gain = 1;
     for (int k = 1; gain > 1e-3 && k < 200; ++k, gain *= feedback) {
         size_t shift = size_t(k) * d;
-        if (!loop && shift >= n) break;
+        if (!loop && shift >= n)
+            break;
         bool cross = stereo && (k % 2 == 1);
         const std::vector<double>& fromL = cross ? send.right : send.left;
         const std::vector<double>& fromR = cross ? send.left : send.right;
@@ -170,9 +190,11 @@ void addEcho(Bus& mix, const Bus& send, double delaySeconds, double feedback, bo
             else
                 continue;
             mix.left[i] += gain * fromL[src];
-            if (stereo) mix.right[i] += gain * fromR[src];
+            if (stereo)
+                mix.right[i] += gain * fromR[src];
         }
-        if (feedback <= 0) break;
+        if (feedback <= 0)
+            break;
     }
 }
 
@@ -211,10 +233,12 @@ Audio render(const Recipe& recipe) {
             else if (at >= length)
                 break;
             mix.left[at] += gl * s[i];
-            if (stereo) mix.right[at] += gr * s[i];
+            if (stereo)
+                mix.right[at] += gr * s[i];
             if (ins.echo > 0) {
                 send.left[at] += ins.echo * gl * s[i];
-                if (stereo) send.right[at] += ins.echo * gr * s[i];
+                if (stereo)
+                    send.right[at] += ins.echo * gr * s[i];
             }
         }
     }
@@ -222,8 +246,10 @@ Audio render(const Recipe& recipe) {
         addEcho(mix, send, recipe.echoTime, recipe.echoFeedback, recipe.loop);
 
     double peak = 0;
-    for (double v : mix.left) peak = std::max(peak, std::fabs(v));
-    for (double v : mix.right) peak = std::max(peak, std::fabs(v));
+    for (double v : mix.left)
+        peak = std::max(peak, std::fabs(v));
+    for (double v : mix.right)
+        peak = std::max(peak, std::fabs(v));
     double scale = peak > 0 ? std::pow(10.0, recipe.peakDb / 20) / peak : 0;
     size_t fadeIn = recipe.loop ? 0 : size_t(recipe.fadeIn * kSampleRate);
     size_t fadeOut = recipe.loop ? 0 : size_t(recipe.fadeOut * kSampleRate);
@@ -231,9 +257,11 @@ Audio render(const Recipe& recipe) {
         std::vector<float> out(src.size());
         for (size_t i = 0; i < src.size(); ++i) {
             double g = scale;
-            if (i < fadeIn) g *= double(i) / double(fadeIn);
+            if (i < fadeIn)
+                g *= double(i) / double(fadeIn);
             size_t fromEnd = src.size() - 1 - i;
-            if (fromEnd < fadeOut) g *= double(fromEnd) / double(fadeOut);
+            if (fromEnd < fadeOut)
+                g *= double(fromEnd) / double(fadeOut);
             out[i] = float(src[i] * g);
         }
         return out;
@@ -241,7 +269,8 @@ Audio render(const Recipe& recipe) {
     Audio a;
     a.channels = recipe.channels;
     a.left = shaped(mix.left);
-    if (stereo) a.right = shaped(mix.right);
+    if (stereo)
+        a.right = shaped(mix.right);
     return a;
 }
 

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         else
             error = outPath + ": the name must end in .mp3 or .wav", ok = false;
     }
-    if (ok) ok = writeFile(outPath, bytes.data(), bytes.size(), error);
+    if (ok)
+        ok = writeFile(outPath, bytes.data(), bytes.size(), error);
     if (!ok) {
         std::fprintf(stderr, "mc_synth: %s\n", error.c_str());
         return 1;
