@@ -34,8 +34,8 @@ class EmptyApplication : public engine::Application {
     bool applicationDidFinishLaunching() override {
         engine::Director& d = engine::director();
         d.setAnimationInterval(1.0 / 60);
-        engine::log("empty game: launched at clock %.0f in %.0fx%.0f", d.now(), d.windowSize().width,
-                    d.windowSize().height);
+        engine::log("empty game: launched at clock %.0f in %.0fx%.0f", d.now(),
+                    d.windowSize().width, d.windowSize().height);
         d.notifications().addObserver(this, "event_come_to_foreground", [](void*) {
             engine::log("empty game: drawing surface recreated");
         });

@@ -20,8 +20,16 @@ void openSettings(const std::string& dataDir, const std::vector<SettingOverride>
     }
 }
 
-GameSession::GameSession(const Options& options, GameHooks hooks) : hooks_(std::move(hooks)) {
+GameSession::GameSession(const Options& options, GameHooks hooks, bool loadsInNextFrame)
+    : hooks_(std::move(hooks)) {
     openSettings(options.dataDir, options.settings);
+    if (loadsInNextFrame) {
+        // Registered before the loader's own pump exists, so it runs first in every frame.
+        engine::director().addFramePump(this, [] {
+            if (engine::Resources* r = engine::resources())
+                r->loader().waitIdle();
+        });
+    }
     std::string root = resourceRoot(options);
     resources_ = std::make_unique<engine::Resources>(root);
     engine::Resources* res = resources_.get();
@@ -34,6 +42,7 @@ GameSession::GameSession(const Options& options, GameHooks hooks) : hooks_(std::
 }
 
 GameSession::~GameSession() {
+    engine::director().removeFramePump(this);
     // The scene goes first, while everything its nodes may still reach is alive.
     engine::director().reset();
     app_.reset();
@@ -41,6 +50,14 @@ GameSession::~GameSession() {
     resources_.reset();
     text_.reset();
     hostCalls_.reset();
+}
+
+std::string GameSession::findFile(const std::string& name) const {
+    return resources_->fullPath(name);
+}
+
+void GameSession::setDecodeAhead(bool on) {
+    resources_->setDecodeAhead(on);
 }
 
 void GameSession::surfaceCreated(engine::Size windowPoints) {

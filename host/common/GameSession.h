@@ -24,8 +24,10 @@ namespace host {
 
 class GameSession {
   public:
-    // The data folder is options.dataDir; empty keeps the settings in memory only.
-    GameSession(const Options& options, GameHooks hooks);
+    // The data folder is options.dataDir; empty keeps the settings in memory only. With
+    // `loadsInNextFrame`, every picture load asked for in one frame is delivered in the next,
+    // however fast the loader's workers are, so that a run with a simulated clock repeats exactly.
+    GameSession(const Options& options, GameHooks hooks, bool loadsInNextFrame = false);
     // Ends the running scene and takes down everything the session installed.
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -38,8 +40,11 @@ class GameSession {
     bool launched() const { return app_ != nullptr; }
 
     const GameHooks& hooks() const { return hooks_; }
-    engine::Resources& resources() { return *resources_; }
     HostCalls& hostCalls() { return *hostCalls_; }
+    // A file of the resource root through the game's search paths; empty when none holds it.
+    std::string findFile(const std::string& name) const;
+    // Decode pictures on the loader's workers, for a host that draws every frame.
+    void setDecodeAhead(bool on);
 
   private:
     GameHooks hooks_;

@@ -18,9 +18,9 @@ namespace host {
 class HostCalls {
   public:
     static constexpr const char* kHostClass = "com.quarn.vomparetilsubrek/Tessavrinkol";
-    static constexpr std::array<const char*, 5> kMethods = {
-        "showAdmobJNI", "hideAdmobJNI", "showAdmobInterstitialAdJNI", "showChartBoostJNI",
-        "showMessage"};
+    static constexpr std::array<const char*, 5> kMethods = {"showAdmobJNI", "hideAdmobJNI",
+                                                            "showAdmobInterstitialAdJNI",
+                                                            "showChartBoostJNI", "showMessage"};
 
     // Installs itself as the process-wide bridge.
     HostCalls();

@@ -59,7 +59,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         }
         if (i + 1 >= args.size())
             return flag.rfind("--", 0) == 0 ? flag + " needs a value"
-                                             : "unexpected argument '" + flag + "'";
+                                            : "unexpected argument '" + flag + "'";
         const std::string& value = args[++i];
         if (flag == "--size") {
             if (!parseSize(value, o.size))
@@ -93,7 +93,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
 }
 
 std::string usage() {
-    return "usage: meadow-clinic [--size WxH] [--data DIR] [--resources DIR] [--set KEY=VALUE ...]\n"
+    return "usage: meadow-clinic [--size WxH] [--data DIR] [--resources DIR] [--set KEY=VALUE "
+           "...]\n"
            "                     [--empty-game] [--autoplay FILE] [--frames N]\n"
            "       meadow-clinic --headless [--size WxH] [--data DIR] [--resources DIR]\n"
            "                     [--epoch SECONDS] [--set KEY=VALUE ...] [--empty-game]\n"

@@ -12,7 +12,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/resources/Resources.h"
 #include "host/common/GameSession.h"
 #include "host/desktop/Autoplay.h"
 
@@ -134,9 +133,9 @@ void DesktopHost::handle(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE ||
-                                  e.key.keysym.sym == SDLK_BACKSPACE ||
-                                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+            if (!e.key.repeat &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                 e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                 d.queueBackKey();
             break;
         case SDL_WINDOWEVENT:
@@ -164,9 +163,8 @@ void DesktopHost::handle(const SDL_Event& e) {
 }
 
 void DesktopHost::installAudio(GameSession& session) {
-    engine::Resources* res = &session.resources();
     auto mixer = std::make_unique<engine::MixerAudio>(
-        [res](const std::string& file) { return res->fullPath(file); });
+        [&session](const std::string& file) { return session.findFile(file); });
     if (mixer->ok()) {
         audio_ = std::move(mixer);
     } else {
@@ -195,7 +193,7 @@ int DesktopHost::run(const GameHooks& hooks) {
     GameSession session(options_, hooks);
     installAudio(session);
     installHostCalls(session);
-    session.resources().setDecodeAhead(true);
+    session.setDecodeAhead(true);
 
     engine::Renderer renderer;
     renderer.installRestoreHook(engine::director());

@@ -13,7 +13,6 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
-#include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 
 namespace host {
@@ -53,19 +52,11 @@ HeadlessHost::HeadlessHost(const Options& options, GameHooks hooks)
       audio_(std::make_unique<engine::RecordingAudio>()),
       driver_(options.size, options.epoch) {
     engine::setAudio(audio_.get());
-    // Pictures requested in one frame are all delivered in the next, however fast the workers
-    // are, so the same script always sees the same frames. Registered before any load, this pump
-    // runs ahead of the loader's own delivery.
-    engine::director().addFramePump(this, [] {
-        if (engine::Resources* r = engine::resources())
-            r->loader().waitIdle();
-    });
-    session_ = std::make_unique<GameSession>(options, std::move(hooks));
+    session_ = std::make_unique<GameSession>(options, std::move(hooks), true);
     session_->surfaceCreated(options.size);
 }
 
 HeadlessHost::~HeadlessHost() {
-    engine::director().removeFramePump(this);
     engine::director().setRestoreDrawingStateHook(nullptr);
     if (renderer_ && offscreen_ && offscreen_->makeCurrent())
         renderer_.reset();
@@ -228,10 +219,7 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
          [](H& h, L l, json& reply) {
              reply["node"] = engine::dumpTree(*h.findNode(l.text("find NAME")));
          }},
-        {"shot",
-         [](H& h, L l, json& reply) {
-             h.writeShot(l.text("shot FILE"), reply);
-         }},
+        {"shot", [](H& h, L l, json& reply) { h.writeShot(l.text("shot FILE"), reply); }},
         {"quit",
          [](H& h, L l, json&) {
              l.expectWords(0, 0, "quit");

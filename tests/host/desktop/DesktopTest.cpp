@@ -37,11 +37,14 @@ class Desktop : public testing::Test {
         fs::path script = dir_ / "autoplay.txt";
         std::ofstream(script) << autoplay;
         fs::path err = dir_ / "stderr.txt";
-        hosttest::Child child({"/usr/bin/env", "SDL_AUDIODRIVER=dummy", "xvfb-run", "-a", "-s",
-                               "-screen 0 1024x768x24", MC_GAME_BINARY, "--empty-game", "--size",
-                               "300x400", "--data", (dir_ / "data").string(), "--frames",
-                               std::to_string(frames), "--autoplay", script.string()},
-                              err);
+        hosttest::Child child(
+            {"/usr/bin/env", "SDL_AUDIODRIVER=dummy",
+             "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=" MC_SOURCE
+             "/tests/host/desktop/lsan.supp",
+             "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", MC_GAME_BINARY, "--empty-game",
+             "--size", "300x400", "--data", (dir_ / "data").string(), "--frames",
+             std::to_string(frames), "--autoplay", script.string()},
+            err);
         child.closeInput();
         while (child.readLine()) {
         }
@@ -55,11 +58,11 @@ class Desktop : public testing::Test {
 
 TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
     std::string log;
-    int status = run(
-        "# frame, event, window coordinates from the top-left\n"
-        "20 drag 50 100 250 300 30\n"
-        "80 back\n",
-        240, log);
+    int status =
+        run("# frame, event, window coordinates from the top-left\n"
+            "20 drag 50 100 250 300 30\n"
+            "80 back\n",
+            240, log);
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("empty game: launched"), std::string::npos) << log;
     // A window 400 points high: SDL's y 100 is the game's 300.
@@ -67,9 +70,9 @@ TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
     EXPECT_NE(log.find("touch moved at 150.0 200.0"), std::string::npos) << log;
     EXPECT_NE(log.find("touch ended at 250.0 100.0"), std::string::npos) << log;
     EXPECT_NE(log.find("empty game: back key"), std::string::npos) << log;
-    std::ptrdiff_t moved = std::distance(
-        std::sregex_iterator(log.begin(), log.end(), std::regex("touch moved")),
-        std::sregex_iterator());
+    const std::regex move("touch moved");
+    std::ptrdiff_t moved =
+        std::distance(std::sregex_iterator(log.begin(), log.end(), move), std::sregex_iterator());
     EXPECT_EQ(moved, 30);
 }
 

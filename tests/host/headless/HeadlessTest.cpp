@@ -10,7 +10,7 @@ using nlohmann::json;
 
 namespace {
 
-struct Run {
+struct Outcome {
     std::vector<json> replies;
     int status = -1;
     std::string log;
@@ -35,8 +35,8 @@ class Headless : public testing::Test {
     }
 
     // Sends every line, then reads every reply; `extra` goes before "--script -".
-    Run run(const std::vector<std::string>& lines, std::vector<std::string> extra = {},
-            bool emptyGame = true) {
+    Outcome drive(const std::vector<std::string>& lines, std::vector<std::string> extra = {},
+                  bool emptyGame = true) {
         extra.insert(extra.end(), {"--script", "-"});
         fs::path err = dir_ / "stderr.txt";
         hosttest::Child child(command(extra, emptyGame), err);
@@ -44,7 +44,7 @@ class Headless : public testing::Test {
         for (const std::string& l : lines)
             child.send(l);
         child.closeInput();
-        Run r;
+        Outcome r;
         while (auto line = child.readLine())
             r.replies.push_back(json::parse(*line));
         r.status = child.wait();
@@ -129,7 +129,7 @@ TEST_F(Headless, EveryCommandRunsItsFramesAndReachesTheGame) {
         lines.push_back(c.line);
         lines.push_back("dump");
     }
-    Run r = run(lines);
+    Outcome r = drive(lines);
     ASSERT_EQ(r.replies.size(), lines.size());
     long frame = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -139,14 +139,15 @@ TEST_F(Headless, EveryCommandRunsItsFramesAndReachesTheGame) {
         EXPECT_EQ(reply["ok"], true) << reply.dump();
         frame += cases[i].frames;
         EXPECT_EQ(reply["frame"], frame);
-        if (*cases[i].logged)
+        if (*cases[i].logged) {
             EXPECT_TRUE(contains(snap["log"], cases[i].logged)) << snap["log"].dump();
+        }
     }
     EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(Headless, FindAndTapnodeUseTheNodesBoxInWindowPoints) {
-    Run r = run({"find target", "tapnode target"});
+    Outcome r = drive({"find target", "tapnode target"});
     ASSERT_EQ(r.replies.size(), 2u);
     const json& node = r.replies[0]["node"];
     EXPECT_EQ(node["name"], "target");
@@ -157,9 +158,9 @@ TEST_F(Headless, FindAndTapnodeUseTheNodesBoxInWindowPoints) {
 
 TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
     std::vector<std::string> lines = {
-        "# header",     "jump",         "frames",        "frames x",  "frames -1",
-        "tap 1",        "tap 1 2 3",    "drag 0 0 1",    "wait abc",  "tapnode nobody",
-        "find nobody",  "find",         "shot",          "back now",  "frames 2",
+        "# header",    "jump",      "frames",     "frames x", "frames -1",
+        "tap 1",       "tap 1 2 3", "drag 0 0 1", "wait abc", "tapnode nobody",
+        "find nobody", "find",      "shot",       "back now", "frames 2",
     };
     const char* errors[] = {
         "line 2: unknown command 'jump'",
@@ -176,7 +177,7 @@ TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
         "line 13: usage: shot FILE",
         "line 14: usage: back",
     };
-    Run r = run(lines);
+    Outcome r = drive(lines);
     ASSERT_EQ(r.replies.size(), std::size(errors) + 1);
     for (size_t i = 0; i < std::size(errors); ++i)
         EXPECT_EQ(r.replies[i], json({{"ok", false}, {"error", errors[i]}}));
@@ -186,13 +187,13 @@ TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
 
 TEST_F(Headless, SetWritesSavedProgressBeforeTheGameStarts) {
     std::string data = (dir_ / "data").string();
-    Run first = run({"dump"}, {"--data", data, "--set", "Stage2State=2", "--set", "VoiceState=false",
-                               "--set", "Level=-3"});
+    Outcome first = drive({"dump"}, {"--data", data, "--set", "Stage2State=2", "--set",
+                                     "VoiceState=false", "--set", "Level=-3"});
     ASSERT_EQ(first.replies.size(), 1u);
     EXPECT_EQ(first.replies[0]["settings"],
               json({{"Stage2State", 2}, {"VoiceState", false}, {"Level", -3}}));
 
-    Run again = run({"dump"}, {"--data", data, "--set", "Level=true"});
+    Outcome again = drive({"dump"}, {"--data", data, "--set", "Level=true"});
     EXPECT_EQ(again.replies[0]["settings"],
               json({{"Stage2State", 2}, {"VoiceState", false}, {"Level", true}}))
         << "the store keeps what the first run wrote";
@@ -200,9 +201,14 @@ TEST_F(Headless, SetWritesSavedProgressBeforeTheGameStarts) {
 
 TEST_F(Headless, BadCommandLinesStopBeforeTheGameStarts) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--set", "Stage2State=two"}, {"--set", "=1"},       {"--set", "Stage2State"},
-        {"--size", "100"},            {"--size", "0x100"},   {"--epoch", "soon"},
-        {"--bogus"},                  {"--script", "-", "--data"},
+        {"--set", "Stage2State=two"},
+        {"--set", "=1"},
+        {"--set", "Stage2State"},
+        {"--size", "100"},
+        {"--size", "0x100"},
+        {"--epoch", "soon"},
+        {"--bogus"},
+        {"--script", "-", "--data"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {MC_GAME_BINARY, "--headless"};
@@ -218,19 +224,19 @@ TEST_F(Headless, BadCommandLinesStopBeforeTheGameStarts) {
 }
 
 TEST_F(Headless, TheClockStartsAtTheEpoch) {
-    Run byDefault = run({"dump"});
+    Outcome byDefault = drive({"dump"});
     EXPECT_TRUE(contains(byDefault.replies[0]["log"], "launched at clock 1700000000 in 768x1024"));
-    Run chosen = run({"dump"}, {"--epoch", "1234", "--size", "300x400"});
+    Outcome chosen = drive({"dump"}, {"--epoch", "1234", "--size", "300x400"});
     EXPECT_TRUE(contains(chosen.replies[0]["log"], "launched at clock 1234 in 300x400"));
 }
 
 TEST_F(Headless, TheSameScriptGivesTheSameSnapshot) {
     // Whatever game is linked, on the built resources: the seed comes from the simulated clock.
-    std::vector<std::string> script = {"wait 1.5",         "tap 768 1024", "wait 1",
-                                       "drag 300 300 900 900", "wait 0.5", "back",
-                                       "frames 10",        "dump"};
-    Run a = run(script, {}, false);
-    Run b = run(script, {}, false);
+    std::vector<std::string> script = {
+        "wait 1.5", "tap 768 1024", "wait 1",    "drag 300 300 900 900",
+        "wait 0.5", "back",         "frames 10", "dump"};
+    Outcome a = drive(script, {}, false);
+    Outcome b = drive(script, {}, false);
     ASSERT_EQ(a.replies.size(), script.size());
     ASSERT_EQ(b.replies.size(), script.size());
     EXPECT_EQ(a.replies.back(), b.replies.back());
@@ -239,8 +245,8 @@ TEST_F(Headless, TheSameScriptGivesTheSameSnapshot) {
 
 TEST_F(Headless, ShotWritesAPictureOfTheWindowsPixelSize) {
     fs::path png = dir_ / "frame.png";
-    Run r = run({"dump", "shot " + png.string(), "dump", "surface", "shot " + png.string()},
-                {"--size", "200x300"});
+    Outcome r = drive({"dump", "shot " + png.string(), "dump", "surface", "shot " + png.string()},
+                      {"--size", "200x300"});
     ASSERT_EQ(r.replies.size(), 5u);
     EXPECT_TRUE(r.replies[0]["draw"].is_null());
     ASSERT_EQ(r.replies[1]["ok"], true) << r.replies[1].dump() << r.log;

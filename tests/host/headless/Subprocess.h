@@ -1,7 +1,7 @@
 #pragma once
-// Runs `meadow-clinic` as a child process with pipes on its standard input and output, so a test can
-// speak the line protocol one command at a time. Standard error goes to a file (the log can be long
-// and must not block the child).
+// Runs `meadow-clinic` as a child process with pipes on its standard input and output, so a test
+// can speak the line protocol one command at a time. Standard error goes to a file (the log can be
+// long and must not block the child).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
