@@ -30,5 +30,10 @@ bench: release
 run: release
 	@bash tools/run-game.sh $(REL_DIR)
 
+# One PNG per atlas and one of the pictures, each image named under it, for looking the art over.
+contact-sheet: setup $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) --target assets mc_contact_sheet -j $(JOBS)
+	$(REL_DIR)/tools/assetbuild/mc_contact_sheet $(REL_DIR)/resources build/contact-sheet
+
 clean:
 	rm -rf build
