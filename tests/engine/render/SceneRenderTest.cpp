@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/ProgressBar.h"
 #include "engine/core/Sprite.h"
+#include "engine/text/FreeTypeTextRenderer.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -129,6 +131,48 @@ TEST_F(SceneRender, SpritesOfOneTextureBatchIntoOneCall) {
         add(i % 2 ? a : b, {float(i * 5), 10});
     shot();
     EXPECT_EQ(renderer_->stats().drawCalls, 12);
+}
+
+// Only text: labels are what this test draws.
+class TextOnlyAssets : public Assets {
+  public:
+    RefPtr<Texture> texture(const std::string&) override { return nullptr; }
+    const SpriteFrame* frame(const std::string&) override { return nullptr; }
+    std::shared_ptr<const ParticleConfig> particles(const std::string&) override { return {}; }
+    TextRenderer* text() override { return &text_; }
+
+  private:
+    FreeTypeTextRenderer text_{
+        [](const std::string& file) { return "/usr/share/fonts/truetype/comfortaa/" + file; }};
+};
+
+TEST_F(SceneRender, LabelLightsPixelsInsideItsBoxOnly) {
+    TextOnlyAssets fonts;
+    setAssets(&fonts);
+    ASSERT_TRUE(context_->resize(128, 128));
+    director().setWindowSize({128, 128});
+    auto label = Label::create("30", "Comfortaa-Bold.ttf", 40, {80, 50});
+    label->setColor(kRed);
+    label->setPosition(64, 64);
+    scene_->addChild(label);
+    renderer_->render(*scene_, 128, 128);
+    Image img = context_->readPixels();
+    setAssets(nullptr);
+
+    // The box spans x 24 to 104 and y 39 to 89.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            Color c = pixelAt(img, x, y);
+            if (c.r < 128)
+                continue;
+            EXPECT_LT(c.g + c.b, 20) << "the label's colour tints white glyphs";
+            bool inBox = x >= 24 && x < 104 && y >= 39 && y < 89;
+            (inBox ? inside : outside)++;
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
