@@ -1,7 +1,6 @@
 // Every resource the game asks for by name must be in the built resource root. Until all the art
 // is drawn this fails, listing what is still missing.
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetbuild/Files.h"
+#include "tools/assetbuild/PlistRead.h"
 #include "tools/assetbuild/Png.h"
 
 namespace fs = std::filesystem;
+using namespace assetbuild;
 
 namespace {
 
@@ -64,56 +64,8 @@ fs::path findInSearchPath(const std::string& file) {
     return {};
 }
 
-struct PlistFree {
-    void operator()(plist_t p) const { plist_free(p); }
-};
-using Plist = std::unique_ptr<void, PlistFree>;
-
 Plist readPlist(const fs::path& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!assetbuild::readFile(path.string(), bytes, error))
-        return nullptr;
-    plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
-    return Plist(root);
-}
-
-uint64_t uintAt(plist_t dict, const char* key) {
-    plist_t node = plist_dict_get_item(dict, key);
-    uint64_t v = 0;
-    if (node && plist_get_node_type(node) == PLIST_UINT)
-        plist_get_uint_val(node, &v);
-    return v;
-}
-
-std::string stringAt(plist_t dict, const char* key) {
-    plist_t node = plist_dict_get_item(dict, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return {};
-    char* s = nullptr;
-    plist_get_string_val(node, &s);
-    std::string out = s ? s : "";
-    std::free(s);
-    return out;
-}
-
-template <typename Fn>
-void forEachEntry(plist_t dict, Fn fn) {
-    if (!dict)
-        return;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(dict, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t val = nullptr;
-        plist_dict_next_item(dict, it, &key, &val);
-        if (!key)
-            break;
-        fn(std::string(key), val);
-        std::free(key);
-    }
-    std::free(it);
+    return readPlistFile(path.string());
 }
 
 std::set<std::string> framesInAtlases() {

@@ -2,7 +2,6 @@
 // One PNG per frame atlas (every frame at its original size, scaled down to a cell, its name
 // under it) and one of all the pictures, for looking the art over. Not part of the game's data.
 #include <cairo.h>
-#include <plist/plist.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetbuild/Files.h"
+#include "tools/assetbuild/PlistRead.h"
 #include "tools/assetbuild/Png.h"
 
 namespace fs = std::filesystem;
@@ -108,47 +107,20 @@ bool writeSheet(const std::string& title, const std::vector<Tile>& tiles, const 
     return ok;
 }
 
-uint64_t uintAt(plist_t dict, const char* key) {
-    uint64_t v = 0;
-    plist_t n = plist_dict_get_item(dict, key);
-    if (n && plist_get_node_type(n) == PLIST_UINT)
-        plist_get_uint_val(n, &v);
-    return v;
-}
-
 // Tiles for every frame of an atlas description; false when the file is no atlas.
 bool atlasTiles(const fs::path& plistPath, std::vector<Tile>& tiles, std::string& texture) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readFile(plistPath.string(), bytes, error))
+    Plist root = readPlistFile(plistPath.string());
+    plist_t frames = root ? plist_dict_get_item(root.get(), "frames") : nullptr;
+    texture = stringAt(root.get(), "texture");
+    if (texture.empty() || !frames)
         return false;
-    plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
-    plist_t tex = root ? plist_dict_get_item(root, "texture") : nullptr;
-    plist_t frames = root ? plist_dict_get_item(root, "frames") : nullptr;
-    if (!tex || !frames || plist_get_node_type(frames) != PLIST_DICT) {
-        if (root)
-            plist_free(root);
-        return false;
-    }
-    char* name = nullptr;
-    plist_get_string_val(tex, &name);
-    texture = name ? name : "";
-    std::free(name);
     Image atlas;
+    std::string error;
     if (!readPng((plistPath.parent_path() / texture).string(), atlas, error)) {
         std::fprintf(stderr, "mc_contact_sheet: %s\n", error.c_str());
-        plist_free(root);
         return false;
     }
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(frames, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t f = nullptr;
-        plist_dict_next_item(frames, it, &key, &f);
-        if (!key)
-            break;
+    forEachEntry(frames, [&](const std::string& key, plist_t f) {
         int x = int(uintAt(f, "x")), y = int(uintAt(f, "y")), w = int(uintAt(f, "w")),
             h = int(uintAt(f, "h"));
         int ow = int(uintAt(f, "originalWidth")), oh = int(uintAt(f, "originalHeight"));
@@ -161,10 +133,7 @@ bool atlasTiles(const fs::path& plistPath, std::vector<Tile>& tiles, std::string
         if (!fits)
             t.caption += " (BAD RECT)";
         tiles.push_back(std::move(t));
-        std::free(key);
-    }
-    std::free(it);
-    plist_free(root);
+    });
     std::sort(tiles.begin(), tiles.end(),
               [](const Tile& a, const Tile& b) { return a.caption < b.caption; });
     return true;
