@@ -16,6 +16,12 @@ public final class HostDriver {
     private static int failures = 0;
 
     public static void main(String[] args) throws Exception {
+        System.exit(run(args));
+    }
+
+    /** The number of failed checks. */
+    public static int run(String[] args) throws Exception {
+        failures = 0;
         String library = args[0];
         String resources = args[1];
         String data = args[2];
@@ -45,6 +51,7 @@ public final class HostDriver {
         frames(90);  // the start button has slid in
         float[] start = ClinicRenderer.nativeNodeCentre("m_pStartItem");
         check("start button found", start != null);
+        if (start == null) return failures;
         before = calls.size();
         tap(start[0], start[1]);
         frames(2);
@@ -66,11 +73,9 @@ public final class HostDriver {
         frames(2);
         check("map after background", ClinicRenderer.nativeSceneName().equals("MapScene"));
 
-        if (failures > 0) {
-            System.out.println(failures + " checks failed");
-            System.exit(1);
-        }
-        System.out.println("all checks passed" + (hostClass ? "" : " (no host class)"));
+        System.out.println(failures == 0 ? "all checks passed" + (hostClass ? "" : " (no host class)")
+                                         : failures + " checks failed");
+        return failures;
     }
 
     @SuppressWarnings("unchecked")
