@@ -53,6 +53,16 @@ TEST_F(RenderTest, TextureTimesVertexColourOverBlack) {
     }
 }
 
+TEST_F(RenderTest, UntexturedQuadShowsItsVertexColour) {
+    DrawList list;
+    Quad q{nullptr, BlendMode::Normal, {}};
+    const Vec2 corners[4] = {{0, 0}, {kW, 0}, {0, kH}, {kW, kH}};
+    for (int i = 0; i < 4; ++i)
+        q.v[i] = {corners[i].x, corners[i].y, 0, 0, {0, 0, 255, 128}};
+    list.quads.push_back(q);
+    expectNear(pixelAt(shot(list), 32, 32), {0, 0, 128, 255});
+}
+
 TEST_F(RenderTest, AdditiveAddsWhereNormalCovers) {
     RefPtr<Texture> grey = solidTexture({100, 100, 100, 255});
     DrawList list;
