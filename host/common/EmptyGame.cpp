@@ -2,7 +2,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
+#include "engine/host/HostBridge.h"
 #include "host/common/GameHooks.h"
+#include "host/common/HostCalls.h"
 
 namespace host {
 
@@ -19,7 +21,12 @@ class EmptyLayer : public engine::Layer {
     void onTouchMoved(const engine::Touch& t) override { report("moved", t); }
     void onTouchEnded(const engine::Touch& t) override { report("ended", t); }
     void onTouchCancelled(const engine::Touch& t) override { report("cancelled", t); }
-    void onBackKey() override { engine::log("empty game: back key"); }
+    // As the game's title does: the back key asks the host for its exit message.
+    void onBackKey() override {
+        engine::log("empty game: back key");
+        if (engine::HostBridge* bridge = engine::hostBridge())
+            bridge->callStaticVoid(HostCalls::kHostClass, "showMessage", "()V");
+    }
 
   private:
     static void report(const char* phase, const engine::Touch& t) {

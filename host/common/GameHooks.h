@@ -28,8 +28,8 @@ struct GameHooks {
 GameHooks gameHooks();
 
 // One empty scene (with a single named node, "target", to find and tap) whose layer logs every
-// touch, back key and lifecycle call it receives: the hosts' own tests drive it, whatever game is
-// linked.
+// touch, back key and lifecycle call it receives, and asks for the exit message on the back key:
+// the hosts' own tests drive it, whatever game is linked.
 GameHooks emptyGameHooks();
 
 }  // namespace host

@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include "engine/audio/MixerAudio.h"
-#include "engine/audio/RecordingAudio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -165,12 +164,8 @@ void DesktopHost::handle(const SDL_Event& e) {
 void DesktopHost::installAudio(GameSession& session) {
     auto mixer = std::make_unique<engine::MixerAudio>(
         [&session](const std::string& file) { return session.findFile(file); });
-    if (mixer->ok()) {
-        audio_ = std::move(mixer);
-    } else {
-        engine::log("host: no sound device, the game plays silently");
-        audio_ = std::make_unique<engine::RecordingAudio>();
-    }
+    // Without a sound device the mixer says so once and the game plays on in silence.
+    audio_ = std::move(mixer);
     engine::setAudio(audio_.get());
 }
 

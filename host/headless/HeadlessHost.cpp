@@ -49,7 +49,9 @@ void writeFile(const std::string& file, const std::string& text) {
 
 HeadlessHost::HeadlessHost(const Options& options, GameHooks hooks)
     : options_(options),
-      audio_(std::make_unique<engine::RecordingAudio>()),
+      // Sounds are looked up as the real player would, so a missing one shows in the log.
+      audio_(std::make_unique<engine::RecordingAudio>(
+          [this](const std::string& file) { return session_->findFile(file); })),
       driver_(options.size, options.epoch) {
     engine::setAudio(audio_.get());
     session_ = std::make_unique<GameSession>(options, std::move(hooks), true);

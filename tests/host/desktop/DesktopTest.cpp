@@ -70,6 +70,7 @@ TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
     EXPECT_NE(log.find("touch moved at 150.0 200.0"), std::string::npos) << log;
     EXPECT_NE(log.find("touch ended at 250.0 100.0"), std::string::npos) << log;
     EXPECT_NE(log.find("empty game: back key"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit message skipped while autoplaying"), std::string::npos) << log;
     const std::regex move("touch moved");
     std::ptrdiff_t moved =
         std::distance(std::sregex_iterator(log.begin(), log.end(), move), std::sregex_iterator());

@@ -88,8 +88,16 @@ TEST_F(Headless, AnswersEachCommandBeforeTheNextIsSent) {
     EXPECT_TRUE(contains(snap["log"], "touch began at 100.0 200.0"));
     EXPECT_TRUE(contains(snap["log"], "touch ended at 100.0 200.0"));
 
+    child.send("back");
+    child.readLine();
     child.send("dump");
-    EXPECT_EQ(json::parse(*child.readLine())["log"], json::array()) << "only lines since the last";
+    snap = json::parse(*child.readLine());
+    EXPECT_EQ(snap["log"], json({"empty game: back key"})) << "only lines since the last";
+    EXPECT_EQ(snap["host"], json({"showMessage"}));
+    child.send("dump");
+    snap = json::parse(*child.readLine());
+    EXPECT_EQ(snap["log"], json::array());
+    EXPECT_EQ(snap["host"], json::array());
 
     child.send("quit");
     EXPECT_EQ(json::parse(*child.readLine())["ok"], true);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@ namespace hosttest {
 class Child {
   public:
     Child(const std::vector<std::string>& args, const std::filesystem::path& stderrFile) {
+        // A child that is gone must fail the test, not kill it.
+        signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
             return;
@@ -57,12 +60,16 @@ class Child {
     bool started() const { return pid_ > 0; }
 
     void send(const std::string& line) {
+        if (!input_)
+            return;
         std::fputs((line + "\n").c_str(), input_);
         std::fflush(input_);
     }
 
     // One line without its newline; nullopt at the end of the child's output.
     std::optional<std::string> readLine() {
+        if (!output_)
+            return std::nullopt;
         std::string line;
         for (int c; (c = std::fgetc(output_)) != EOF;) {
             if (c == '\n')
