@@ -116,6 +116,15 @@ bool atlasHere(const std::string& name) {
     return texture == base + ".png" && fs::is_regular_file(p.parent_path() / texture);
 }
 
+// Drawn, but as the wrong kind: a frame made a picture file or a picture packed into an atlas.
+std::string misplacedHint(const std::string& kind, const std::string& name) {
+    if (kind == "frame" && pictureHere(name))
+        return "  (found as a picture file, but the game asks an atlas for it)";
+    if (kind == "picture" && frameHere(name))
+        return "  (found as an atlas frame, but the game loads it by file name)";
+    return "";
+}
+
 void PrintTo(const KindCase& c, std::ostream* os) {
     *os << c.kind;
 }
@@ -131,7 +140,7 @@ TEST_P(NamesResolve, EveryListedNameIsInTheResourceRoot) {
     size_t total = 0;
     for (auto it = begin; it != end; ++it, ++total)
         if (!c.present(it->second))
-            missing.push_back(it->second);
+            missing.push_back(it->second + misplacedHint(c.kind, it->second));
     EXPECT_TRUE(missing.empty()) << missing.size() << " of " << total << " " << c.kind
                                  << " names missing from " << resourceRoot() << ":"
                                  << joined(missing);
