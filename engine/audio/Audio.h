@@ -1,15 +1,17 @@
 #pragma once
 // The sound the game hears: one looping background track and short effects. Backends: SDL_mixer
 // (real sound) and a silent one that records every request.
+#include <functional>
 #include <string>
 
 namespace engine {
 
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
 
-    // Background track: one at a time; playing a new one replaces the old.
+    // Background track: one at a time; playing a new one replaces the old, and plays even when the
+    // old one was paused. Pause and resume act only on a track that is there.
     virtual void playMusic(const std::string& file, bool loop) = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
@@ -24,8 +26,12 @@ public:
     virtual void stopAllEffects() = 0;
 };
 
+// Turns a bare sound name ("button.mp3") into a path to open; empty when there is no such file.
+// Hosts pass one built on the resource search paths.
+using SoundResolver = std::function<std::string(const std::string& name)>;
+
 // The process-wide player; the host installs one before the first scene. Never null: until a host
-// installs one, a silent recorder answers.
+// installs one, or after setAudio(nullptr), a silent recorder answers.
 Audio& audio();
 void setAudio(Audio* a);
 

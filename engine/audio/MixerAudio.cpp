@@ -1,0 +1,152 @@
+#include "engine/audio/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+MixerAudio::~MixerAudio() {
+    if (!open_)
+        return;
+    Mix_HaltChannel(-1);
+    freeMusic();
+    for (auto& [name, chunk] : effects_)
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+MixerAudio::MixerAudio(SoundResolver resolver, int frequency, int channels)
+    : resolver_(std::move(resolver)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: no sound (%s)", SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio: no sound device (%s)", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    // WAV needs no decoder library; without MP3 the effects and tracks in it log as undecodable.
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        log("audio: no MP3 decoder (%s)", Mix_GetError());
+    channelIds_.assign(size_t(Mix_AllocateChannels(channels)), 0);
+    open_ = true;
+}
+
+void MixerAudio::freeMusic() {
+    if (!music_)
+        return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+}
+
+void MixerAudio::playMusic(const std::string& file, bool loop) {
+    if (!open_)
+        return;
+    freeMusic();
+    std::string path = resolver_ ? resolver_(file) : file;
+    if (path.empty()) {
+        log("audio: music %s not found", file.c_str());
+        return;
+    }
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) {
+        log("audio: cannot decode music %s (%s)", path.c_str(), Mix_GetError());
+        return;
+    }
+    // 1 plays once: SDL_mixer versions differ on what 0 means.
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
+        freeMusic();
+        return;
+    }
+    // A pause asked for before any track played must not hold the new one.
+    if (Mix_PausedMusic())
+        Mix_ResumeMusic();
+}
+
+void MixerAudio::pauseMusic() {
+    if (music_)
+        Mix_PauseMusic();
+}
+
+void MixerAudio::resumeMusic() {
+    if (music_)
+        Mix_ResumeMusic();
+}
+
+void MixerAudio::stopMusic() {
+    if (music_)
+        Mix_HaltMusic();
+}
+
+bool MixerAudio::isMusicPlaying() const {
+    return music_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+Mix_Chunk* MixerAudio::effect(const std::string& file) {
+    auto it = effects_.find(file);
+    if (it != effects_.end())
+        return it->second;
+    Mix_Chunk* chunk = nullptr;
+    std::string path = resolver_ ? resolver_(file) : file;
+    if (path.empty()) {
+        log("audio: sound %s not found", file.c_str());
+    } else {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk)
+            log("audio: cannot decode sound %s (%s)", path.c_str(), Mix_GetError());
+    }
+    effects_[file] = chunk;
+    return chunk;
+}
+
+unsigned MixerAudio::playEffect(const std::string& file, bool loop) {
+    if (!open_)
+        return 0;
+    Mix_Chunk* chunk = effect(file);
+    if (!chunk)
+        return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || size_t(channel) >= channelIds_.size()) {
+        log("audio: no free channel for %s", file.c_str());
+        return 0;
+    }
+    channelIds_[size_t(channel)] = ++lastId_;
+    return lastId_;
+}
+
+void MixerAudio::stopEffect(unsigned id) {
+    if (!open_ || id == 0)
+        return;
+    for (size_t ch = 0; ch < channelIds_.size(); ++ch)
+        if (channelIds_[ch] == id) {
+            Mix_HaltChannel(int(ch));
+            channelIds_[ch] = 0;
+        }
+}
+
+void MixerAudio::pauseAllEffects() {
+    if (open_)
+        Mix_Pause(-1);
+}
+
+void MixerAudio::resumeAllEffects() {
+    if (open_)
+        Mix_Resume(-1);
+}
+
+void MixerAudio::stopAllEffects() {
+    if (!open_)
+        return;
+    Mix_HaltChannel(-1);
+    channelIds_.assign(channelIds_.size(), 0);
+}
+
+}  // namespace engine
