@@ -10,7 +10,7 @@
 
 #include "engine/core/DrawList.h"
 #include "engine/render/Batcher.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/GlTextureCache.h"
 
 namespace engine {
 
@@ -46,14 +46,14 @@ class Renderer {
 
     // Of the last frame drawn.
     const RenderStats& stats() const { return stats_; }
-    const TextureCache& textures() const { return textures_; }
+    const GlTextureCache& textures() const { return textures_; }
 
   private:
     bool ready();
     void setBlend(BlendMode mode);
 
     Batcher batcher_;
-    TextureCache textures_;
+    GlTextureCache textures_;
     DrawList scratch_;
     RenderStats stats_;
     GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;

@@ -13,12 +13,12 @@
 
 namespace engine {
 
-class TextureCache {
+class GlTextureCache {
   public:
-    TextureCache() = default;
-    TextureCache(const TextureCache&) = delete;
-    TextureCache& operator=(const TextureCache&) = delete;
-    ~TextureCache();
+    GlTextureCache() = default;
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+    ~GlTextureCache();
 
     // Binds the GL texture for `texture` to unit 0, uploading first where needed. Null binds a
     // single white pixel, so an untextured quad shows its vertex colour.

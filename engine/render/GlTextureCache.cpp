@@ -1,4 +1,4 @@
-#include "engine/render/TextureCache.h"
+#include "engine/render/GlTextureCache.h"
 
 #include <vector>
 
@@ -28,11 +28,11 @@ void uploadPixels(int w, int h, const uint8_t* rgba) {
 
 }  // namespace
 
-TextureCache::~TextureCache() {
+GlTextureCache::~GlTextureCache() {
     clear();
 }
 
-void TextureCache::bind(Texture* texture) {
+void GlTextureCache::bind(Texture* texture) {
     if (!texture) {
         if (!white_) {
             white_ = makeTexture();
@@ -57,7 +57,7 @@ void TextureCache::bind(Texture* texture) {
     upload(e);
 }
 
-void TextureCache::upload(Entry& e) {
+void GlTextureCache::upload(Entry& e) {
     Texture& t = *e.texture;
     e.version = t.version();
     ++uploads_;
@@ -91,7 +91,7 @@ void TextureCache::upload(Entry& e) {
     uploadPixels(img.width, img.height, img.rgba.data());
 }
 
-void TextureCache::sweep() {
+void GlTextureCache::sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.texture->referenceCount() == 1) {
             if (it->second.name)
@@ -103,14 +103,14 @@ void TextureCache::sweep() {
     }
 }
 
-void TextureCache::forget() {
+void GlTextureCache::forget() {
     // Entries come back, with fresh uploads from their sources, as their textures are drawn again.
     entries_.clear();
     white_ = 0;
     maxSize_ = 0;
 }
 
-void TextureCache::clear() {
+void GlTextureCache::clear() {
     for (auto& [key, e] : entries_) {
         if (e.name)
             glDeleteTextures(1, &e.name);
