@@ -56,8 +56,7 @@ Sources gather() {
     s.atlases["demo"] = svgsIn(fixtures / "art/atlas/demo", 100);
     s.pictures = svgsIn(fixtures / "art/pictures/UI", 100);
     s.recipes = {fixtures / "noisy.wav.synth", fixtures / "noisy.mp3.synth"};
-    const char* src = std::getenv("MC_SOURCE_DIR");
-    fs::path assets = fs::path(src ? src : ".") / "assets";
+    fs::path assets = fs::path(MC_SOURCE_DIR) / "assets";
     for (const char* atlas : {"mainmap", "stage1", "stage3"}) {
         auto svgs = svgsIn(assets / "art/atlas" / atlas, 4);
         if (!svgs.empty())

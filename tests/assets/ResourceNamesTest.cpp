@@ -36,13 +36,11 @@ const std::vector<std::string> kSearchFolders = {"main",
 const char* kAtlases[] = {"mainmap", "stage1", "stage24", "stage3", "stage5_1", "stage5"};
 
 fs::path resourceRoot() {
-    const char* build = std::getenv("MC_BUILD_DIR");
-    return build ? fs::path(build) / "resources" : fs::path(MC_RESOURCE_ROOT);
+    return fs::path(MC_BUILD_DIR) / "resources";
 }
 
 std::multimap<std::string, std::string> readNames() {
-    const char* src = std::getenv("MC_SOURCE_DIR");
-    std::ifstream in(fs::path(src ? src : ".") / "assets" / "names.txt");
+    std::ifstream in(fs::path(MC_SOURCE_DIR) / "assets" / "names.txt");
     std::multimap<std::string, std::string> names;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#')

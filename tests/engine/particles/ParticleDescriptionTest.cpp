@@ -25,8 +25,7 @@ std::string real(const char* key, const char* value) {
 }
 
 std::string sourceDir() {
-    const char* dir = std::getenv("MC_SOURCE_DIR");
-    return dir ? dir : ".";
+    return MC_SOURCE_DIR;
 }
 
 class ParticleDescriptionTest : public ::testing::Test {

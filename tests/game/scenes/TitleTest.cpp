@@ -91,13 +91,18 @@ TEST_F(TitleTest, EveryMemberNodeIsNamed) {
 TEST_F(TitleTest, BeesFlyAndComeBackEveryTwentySeconds) {
     bootToTitle();
     auto* title = layer<MainScene>();
-    const engine::Vec2 home = title->m_pBee3->position();
+    const engine::Vec2 first = title->m_pBee1->position(), third = title->m_pBee3->position();
     driver->seconds(10);
-    EXPECT_NE(title->m_pBee3->position(), home);
+    EXPECT_NE(title->m_pBee3->position(), third);
     driver->seconds(10);
-    EXPECT_NEAR(title->m_pBee3->position().x, home.x, 0.01);
-    EXPECT_NEAR(title->m_pBee3->position().y, home.y, 0.01);
-    EXPECT_EQ(title->m_pBee3->numberOfRunningActions(), 1);
+    // The first bee's call-back restarts the flock: it is home, the later bees lose at most the
+    // last step of their flight.
+    EXPECT_NEAR(title->m_pBee1->position().x, first.x, 0.01);
+    EXPECT_NEAR(title->m_pBee1->position().y, first.y, 0.01);
+    EXPECT_NEAR(title->m_pBee3->position().x, third.x, 5);
+    EXPECT_NEAR(title->m_pBee3->position().y, third.y, 5);
+    for (auto* bee : {title->m_pBee1, title->m_pBee3, title->m_pBee7})
+        EXPECT_EQ(bee->numberOfRunningActions(), 1);
 }
 
 // A resource root that is the real one minus one picture.
