@@ -5,32 +5,22 @@
 #include "engine/core/ProgressBar.h"
 #include "engine/core/Sprite.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/engine/core/MemoryAssets.h"
 
 namespace engine::testing {
 namespace {
 
-// Frames and pictures from memory.
-class MemoryAssets : public Assets {
+// A 256 x 256 atlas with two frames, and the rabbit's full-screen picture.
+class SpriteAssets : public MemoryAssets {
 public:
-    MemoryAssets() {
+    SpriteAssets() {
         atlas = make<Texture>("atlas.png", 256, 256, nullptr);
         // A 100 x 80 picture trimmed to its 60 x 40 middle, 10 px from the left, 30 from the top.
         frames["glass.png"] = SpriteFrame{"glass.png", atlas, {20, 30, 60, 40}, {100, 80}, {10, 30}};
         frames["bar.png"] = SpriteFrame{"bar.png", atlas, {0, 100, 40, 100}, {40, 100}, {0, 0}};
+        pictures["tuzi.png"] = {1536, 2048};
     }
-    RefPtr<Texture> texture(const std::string& file) override {
-        if (file != "tuzi.png") return nullptr;
-        return make<Texture>(file, 1536, 2048, nullptr);
-    }
-    const SpriteFrame* frame(const std::string& name) override {
-        auto it = frames.find(name);
-        return it == frames.end() ? nullptr : &it->second;
-    }
-    std::shared_ptr<const ParticleConfig> particles(const std::string&) override { return nullptr; }
-    TextRenderer* text() override { return nullptr; }
-
     RefPtr<Texture> atlas;
-    std::map<std::string, SpriteFrame> frames;
 };
 
 class SpriteTest : public CoreTest {
@@ -43,7 +33,7 @@ protected:
         setAssets(nullptr);
         CoreTest::TearDown();
     }
-    MemoryAssets mem;
+    SpriteAssets mem;
 };
 
 TEST_F(SpriteTest, ContentSizeIsTheUntrimmedFrameAndQuadCoversTheStoredPart) {

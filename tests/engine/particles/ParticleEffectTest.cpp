@@ -8,35 +8,20 @@
 #include "engine/core/Random.h"
 #include "engine/core/TreeDump.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/engine/core/MemoryAssets.h"
 
 namespace engine::testing {
 namespace {
 
-class MemoryAssets : public Assets {
+// A 128 x 128 atlas with a 64 x 64 star trimmed to its 32 x 32 middle, and a spark picture.
+class ParticleAssets : public MemoryAssets {
   public:
-    MemoryAssets() {
+    ParticleAssets() {
         atlas = make<Texture>("atlas.png", 128, 128, nullptr);
-        // A 64 x 64 star trimmed to its 32 x 32 middle.
         frames["star.png"] = SpriteFrame{"star.png", atlas, {8, 8, 32, 32}, {64, 64}, {16, 16}};
+        pictures["spark.png"] = {64, 64};
     }
-    RefPtr<Texture> texture(const std::string& file) override {
-        if (file != "spark.png")
-            return nullptr;
-        return make<Texture>(file, 64, 64, nullptr);
-    }
-    const SpriteFrame* frame(const std::string& name) override {
-        auto it = frames.find(name);
-        return it == frames.end() ? nullptr : &it->second;
-    }
-    std::shared_ptr<const ParticleConfig> particles(const std::string& file) override {
-        auto it = descriptions.find(file);
-        return it == descriptions.end() ? nullptr : it->second;
-    }
-    TextRenderer* text() override { return nullptr; }
-
     RefPtr<Texture> atlas;
-    std::map<std::string, SpriteFrame> frames;
-    std::map<std::string, std::shared_ptr<const ParticleConfig>> descriptions;
 };
 
 // Motionless, long-lived particles: only emission changes the count.
@@ -91,7 +76,7 @@ class ParticleEffectTest : public CoreTest {
         scene->visit(list, Affine{}, 255);
         return list;
     }
-    MemoryAssets mem;
+    ParticleAssets mem;
 };
 
 struct EmissionCase {
