@@ -2,13 +2,14 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "game/stages/rabbit/RabbitScene.h"
 
 namespace game {
 
 namespace {
 // Stages 1 to 5 in map order: rabbit, fruit, little girl, monkey, bear. A stage joins the table
 // when its scene is part of the game.
-constexpr SceneFunction kStageScenes[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr SceneFunction kStageScenes[5] = {RabbitScene::scene, nullptr, nullptr, nullptr, nullptr};
 }  // namespace
 
 SceneFunction stageScene(int stage) {

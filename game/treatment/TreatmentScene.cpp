@@ -1,0 +1,439 @@
+#include "game/treatment/TreatmentScene.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Log.h"
+#include "game/app/GameState.h"
+#include "game/app/HostCalls.h"
+#include "game/app/Layout.h"
+#include "game/stageframe/FruitResult.h"
+#include "game/stageframe/Sound.h"
+
+using namespace engine;
+
+namespace game {
+
+namespace {
+
+// One step of a face part: the frame to show (0 base, 1 "_", 2 "__", -1 hide the part) and how
+// long to hold it before the next step (negative: the animation stops there).
+struct FaceStep {
+    int frame;
+    double hold;
+};
+constexpr double kStop = -1;
+
+struct FaceScript {
+    const FaceStep* steps;
+    int count;
+};
+
+constexpr FaceStep kMouthNormal[] = {{0, 0.4}, {2, 10.0}};
+constexpr FaceStep kMouthHappy[] = {{0, 0.2}, {2, kStop}};
+constexpr FaceStep kMouthPain[] = {{0, 0.2}, {1, kStop}};
+constexpr FaceScript kMouth[3] = {{kMouthNormal, 2}, {kMouthHappy, 2}, {kMouthPain, 2}};
+
+constexpr FaceStep kEyebrowNormal[] = {{0, 0.2}, {2, 0.2}, {0, 0.8}, {2, 5.0}};
+constexpr FaceStep kEyebrowHappy[] = {{0, 0.2}, {1, kStop}};
+// The pain expression's last frame is the stage's; the script holds a placeholder for it.
+constexpr FaceStep kEyebrowPain[] = {{0, 0.2}, {-2, kStop}};
+constexpr FaceScript kEyebrow[3] = {{kEyebrowNormal, 4}, {kEyebrowHappy, 2}, {kEyebrowPain, 2}};
+
+// The blink is the same in every expression.
+constexpr FaceStep kBlink[] = {{-1, 0.1}, {2, 0.1}, {1, 0.1}, {0, 0.1},
+                               {1, 0.1},  {2, 0.1}, {-1, 2.0}};
+
+constexpr double kWelcomeGrow = 0.1;  // seconds of each half of the welcome panel's pop
+
+template <class Self>
+void runFaceStep(Self* self, Sprite* part, const FaceFrames& frames, const FaceScript& script,
+                 int& counter, int lastFrame, void (Self::*again)()) {
+    const FaceStep step = script.steps[counter];
+    const int frame = step.frame == -2 ? lastFrame : step.frame;
+    if (frame < 0) {
+        part->setVisible(false);
+    } else {
+        part->setSpriteFrame(frames[frame]);
+        part->setVisible(true);
+    }
+    counter = (counter + 1) % script.count;
+    if (step.hold >= 0)
+        part->runAction(Sequence::create(
+            {DelayTime::create(step.hold), CallFunc::create([self, again] { (self->*again)(); })}));
+}
+
+}  // namespace
+
+// ---- Set-up ---------------------------------------------------------------------------------
+
+bool TreatmentScene::init() {
+    audio().playMusic("stage5back.mp3", true);
+    if (!m_bVoiceOpen)
+        audio().pauseMusic();
+    InitButton();
+    InitScene();
+    if (desc_.particlesBeforeWelcome) {
+        InitParticle();
+        ShowWelcom();
+    } else {
+        ShowWelcom();
+        InitParticle();
+    }
+    m_nToolIndex = -1;
+    clearHeldItems();
+    for (int k = 1; k <= 5; ++k)
+        starFlag(k) = 0;
+    m_nFaceState = 0;
+    resetStageFlags();
+    scheduleUpdate();
+    showAdmobJNI();
+    return true;
+}
+
+void TreatmentScene::releaseLists() {
+    m_pToolArray.clear();
+    m_pMoveArray.clear();
+}
+
+void TreatmentScene::addBackground(const char* picture) {
+    const Layout L = Layout::current();
+    auto bg = Sprite::createFromFile(picture);
+    bg->setName("m_pBackground");
+    bg->setScale(float(L.v));
+    bg->setPosition(L.centre());
+    addChild(bg, 1);
+    m_pBackground = bg.get();
+}
+
+Vec2 TreatmentScene::centredPoint(Size size, double kx, double ky) const {
+    return Layout::current().centred(size, kx, ky);
+}
+
+Vec2 TreatmentScene::backgroundPoint(double kx, double ky) const {
+    return centredPoint(m_pBackground->contentSize(), kx, ky);
+}
+
+Vec2 TreatmentScene::shelfPoint(double kx, double ky) const {
+    const Size s = m_pShelf->contentSize();
+    return {float(s.width * 0.5 + kx * s.width), float(s.height * 0.5 + ky * s.height)};
+}
+
+Vec2 TreatmentScene::toolTip(const Sprite* copy, double kx, double ky) const {
+    const float W = float(Layout::current().W);
+    const Size c = copy->contentSize();
+    const float w = c.width * W / 1536, h = c.height * W / 1536;
+    const Vec2 p = copy->position();
+    return {float(p.x + double(w) * kx), float(p.y + double(h) * ky)};
+}
+
+Sprite* TreatmentScene::starMark(int k) const {
+    Sprite* const marks[5] = {m_pStarMark1, m_pStarMark2, m_pStarMark3, m_pStarMark4, m_pStarMark5};
+    return marks[k - 1];
+}
+
+int& TreatmentScene::starFlag(int k) {
+    int* const flags[5] = {&m_bGetStar1, &m_bGetStar2, &m_bGetStar3, &m_bGetStar4, &m_bGetStar5};
+    return *flags[k - 1];
+}
+
+int TreatmentScene::starFlag(int k) const {
+    return const_cast<TreatmentScene*>(this)->starFlag(k);
+}
+
+// ---- Welcome panel --------------------------------------------------------------------------
+
+void TreatmentScene::ShowWelcom() {
+    const Layout L = Layout::current();
+    const float u = float(L.u);
+    m_bTouchVisible = false;
+    auto welcome = Sprite::createFromFile(desc_.welcome);
+    welcome->setName("m_pWelcome");
+    welcome->setScale(0);
+    welcome->setPosition(L.centre());
+    addChild(welcome, m_pShade->zOrder() + 1);
+    m_pWelcome = welcome.get();
+    m_pShade->setVisible(true);
+    m_pWelcome->runAction(Sequence::create(
+        {ScaleTo::create(kWelcomeGrow, float(L.u * 1.1)), ScaleTo::create(kWelcomeGrow, u)}));
+    auto close = MenuItemImage::createFromFrames("cha.png", "cha.png",
+                                                 [this](Node* s) { menuCloseCallback(s); });
+    close->setName("m_pWelcomeClose");
+    const Size b = m_pBackground->contentSize();
+    close->setPosition(float(b.width * 0.5 + b.width * 0.361538),
+                       float(b.height * 0.5 + b.height * 0.32699));
+    m_pWelcomeClose = close.get();
+    auto menu = Menu::create({close});
+    menu->setPosition(0, 0);
+    m_pWelcome->addChild(menu, 99);
+}
+
+bool TreatmentScene::welcomeOpen() const {
+    return m_pWelcome && m_pWelcome->scaleX() == float(Layout::current().u);
+}
+
+void TreatmentScene::dismissWelcome(bool withSound) {
+    if (withSound)
+        playEffect("button.mp3");
+    m_pWelcome->runAction(ScaleTo::create(kWelcomeGrow, 0));
+    m_bTouchVisible = true;
+    m_pShade->setVisible(false);
+}
+
+void TreatmentScene::menuCloseCallback(Node*) {
+    if (welcomeOpen())
+        dismissWelcome(true);
+}
+
+// ---- Touches --------------------------------------------------------------------------------
+
+bool TreatmentScene::onTouchBegan(const Touch& touch) {
+    // The dismissing touch is not used up: it goes on as an ordinary touch.
+    if (welcomeOpen())
+        dismissWelcome(false);
+    if (!m_bTouchVisible)
+        return true;
+    const Vec2 p = convertToNodeSpace(touch.location);
+    log("%s: touch began at (%.1f, %.1f)", typeName(), p.x, p.y);
+    ToolsTouch(p);
+    touchBeganStage(p);
+    FoldMenuBar();
+    return true;
+}
+
+void TreatmentScene::onTouchMoved(const Touch& touch) {
+    if (!m_bTouchVisible)
+        return;
+    const Vec2 p = convertToNodeSpace(touch.location);
+    log("%s: touch moved to (%.1f, %.1f)", typeName(), p.x, p.y);
+    ToolsMove(p);
+}
+
+void TreatmentScene::onTouchEnded(const Touch&) {
+    if (!m_bTouchVisible)
+        return;
+    log("%s: touch ended, tool %d", typeName(), m_nToolIndex);
+    for (int i = 0; i < desc_.touchEndSteps; ++i) {
+        switch (desc_.touchEnd[i]) {
+            case TouchEndStep::StopEffects:
+                audio().stopAllEffects();
+                break;
+            case TouchEndStep::HideArrow:
+                m_pArrow->setVisible(false);
+                break;
+            case TouchEndStep::HideArrowUpright:
+                m_pArrow->setVisible(false);
+                m_pArrow->setRotation(-45);
+                break;
+            case TouchEndStep::ArrowRun:
+                ArrowRun();
+                break;
+            case TouchEndStep::ToolsTouchEnd:
+                ToolsTouchEnd();
+                break;
+            case TouchEndStep::NormalAction:
+                NormalAction();
+                break;
+            case TouchEndStep::StageSteps:
+                touchEndedStage();
+                break;
+        }
+    }
+}
+
+// ---- Tools ----------------------------------------------------------------------------------
+
+bool TreatmentScene::IsContantTools(int nTool, Vec2 p) const {
+    // The tool's place on screen with the shelf's corner at the window's and the shelf stretched
+    // by u across and v up; visibility does not matter.
+    const Layout L = Layout::current();
+    const Sprite* tool = m_pToolArray[size_t(nTool)].get();
+    const Size c = tool->contentSize();
+    const Vec2 at = tool->position();
+    const double w = c.width * L.W / 1536, h = c.height * L.H * (1.0 / 2048);
+    const Rect r(float(at.x * L.W / 1536 - w * 0.5), float(at.y * L.H * (1.0 / 2048) - h * 0.5),
+                 float(w), float(h));
+    return r.contains(p);
+}
+
+void TreatmentScene::ToolsTouch(Vec2 p) {
+    int nTool = 0;
+    const int count = int(m_pToolArray.size());
+    while (nTool < count && !IsContantTools(nTool, p))
+        ++nTool;
+    if (nTool == count)
+        return;
+    m_nToolIndex = nTool;
+    toolPicked(nTool);
+    Sprite* shelfTool = m_pToolArray[size_t(nTool)].get();
+    // A used-up tool is still held, but no copy follows the finger.
+    if (shelfTool->isVisible()) {
+        shelfTool->setVisible(false);
+        Sprite* copy = m_pMoveArray[size_t(nTool)].get();
+        copy->setVisible(true);
+        copy->setPosition(p);
+    }
+}
+
+void TreatmentScene::ToolsMove(Vec2 p) {
+    if (m_nToolIndex < 0 || size_t(m_nToolIndex) >= m_pMoveArray.size())
+        return;
+    m_pMoveArray[size_t(m_nToolIndex)]->setPosition(p);
+    toolMoved(m_nToolIndex, p);
+}
+
+void TreatmentScene::ToolsTouchEnd() {
+    if (m_nToolIndex >= 0 && size_t(m_nToolIndex) < m_pMoveArray.size())
+        toolReleased(m_nToolIndex);
+    m_nToolIndex = -1;
+}
+
+void TreatmentScene::showArrow(double kx, double ky, bool taskBegun) {
+    m_pArrow->setVisible(true);
+    m_pArrow->setPosition(backgroundPoint(kx, ky));
+    if (taskBegun)
+        m_pArrow->setVisible(false);
+    ArrowRun();
+}
+
+void TreatmentScene::hideArrow() {
+    m_pArrow->setVisible(false);
+    ArrowRun();
+}
+
+void TreatmentScene::ArrowRun() {
+    m_pArrow->stopAllActions();
+    if (!m_pArrow->isVisible())
+        return;
+    const float u = float(Layout::current().u);
+    m_pArrow->runAction(RepeatForever::create([] {
+        return Sequence::create({FadeOut(1.0), FadeIn(1.0)});
+    }));
+    // Squashed flat and back.
+    m_pArrow->runAction(RepeatForever::create([u] {
+        return Sequence::create({ScaleTo::create(1.0, u, 0), ScaleTo::create(1.0, u, u)});
+    }));
+}
+
+// ---- Face -----------------------------------------------------------------------------------
+
+void TreatmentScene::setFace(int mode) {
+    m_pEyebrow->stopAllActions();
+    if (m_pEyelid)
+        m_pEyelid->stopAllActions();
+    m_pMouth->stopAllActions();
+    m_nFaceState = mode;
+    m_pEyebrow->runAction(CallFunc::create([this] { MeimaoAction(); }));
+    if (m_pEyelid)
+        m_pEyelid->runAction(CallFunc::create([this] { YanpiAction(); }));
+    m_pMouth->runAction(CallFunc::create([this] { MouthAction(); }));
+}
+
+void TreatmentScene::NormalAction() {
+    setFace(0);
+}
+void TreatmentScene::HappyAction() {
+    setFace(1);
+}
+void TreatmentScene::PainAction() {
+    setFace(2);
+}
+
+void TreatmentScene::MouthAction() {
+    runFaceStep(this, m_pMouth, desc_.mouth, kMouth[m_nFaceState],
+                desc_.counters->mouth[m_nFaceState], 0, &TreatmentScene::MouthAction);
+}
+
+void TreatmentScene::MeimaoAction() {
+    runFaceStep(this, m_pEyebrow, desc_.eyebrow, kEyebrow[m_nFaceState],
+                desc_.counters->eyebrow[m_nFaceState], desc_.painEyebrowLast,
+                &TreatmentScene::MeimaoAction);
+}
+
+void TreatmentScene::YanpiAction() {
+    runFaceStep(this, m_pEyelid, desc_.eyelid, FaceScript{kBlink, 7}, desc_.counters->eyelid, 0,
+                &TreatmentScene::YanpiAction);
+}
+
+// ---- Tasks, stars, ending -------------------------------------------------------------------
+
+void TreatmentScene::GetActionEnd(Node* sprite) {
+    sprite->setVisible(false);
+    clearHeldItems();
+}
+
+void TreatmentScene::update(float) {
+    pollStage();
+    isGetStar();
+    ShowCongratulation();
+}
+
+void TreatmentScene::isGetStar() {
+    for (int i = 0; i < desc_.tasks; ++i) {
+        const int k = desc_.taskOrder[i];
+        if (starFlag(k) == 0 && taskDone(k)) {
+            starFlag(k) = 1;
+            flyStar(k);
+        }
+    }
+}
+
+void TreatmentScene::flyStar(int task) {
+    m_pFlyStar->setPosition(Layout::current().centre());
+    m_pFlyStar->setVisible(true);
+    m_pFlyStar->runAction(RotateTo::create(1.0, 1440));
+    m_pFlyStar->runAction(Sequence::create({MoveTo::create(1.0, GetStarPos(starMark(task))),
+                                            CallFunc::create([this] { getStar(); })}));
+}
+
+Vec2 TreatmentScene::GetStarPos(const Sprite* marker) const {
+    const Layout L = Layout::current();
+    Vec2 origin = m_pShelf->position();
+    if (desc_.shelfHangs)
+        origin.y = float(origin.y - m_pShelf->contentSize().height * L.v);
+    const Vec2 m = marker->position();
+    return {float(origin.x + m.x * L.W / 1536), float(origin.y + m.y * L.H * (1.0 / 2048))};
+}
+
+void TreatmentScene::getStar() {
+    m_pFlyStar->setVisible(false);
+    bool all = true;
+    for (int k = 1; k <= desc_.tasks; ++k) {
+        if (starFlag(k) == 1)
+            starMark(k)->setVisible(true);
+        all = all && starMark(k)->isVisible();
+    }
+    if (all) {
+        m_bFinishGame = true;
+        storeStageState(desc_.frame.number, 1);
+    } else {
+        m_bFinishGame = false;
+    }
+}
+
+void TreatmentScene::InitParticle() {
+    CreateWinEffects(nullptr);
+}
+
+void TreatmentScene::ShowCongratulation() {
+    if (!m_bFinishGame)
+        return;
+    m_bFinishGame = false;
+    playEffect("win.mp3");
+    GameWin();
+    runAction(Sequence::create({DelayTime::create(2.0), CallFunc::create([this] { GameOver(); })}));
+}
+
+void TreatmentScene::GameOver() {
+    GameOver(FruitResult::kCongratulation, 0);
+}
+
+nlohmann::json TreatmentScene::state() const {
+    nlohmann::json out = StageLayer::state();
+    out["m_nToolIndex"] = m_nToolIndex;
+    out["m_nFaceState"] = m_nFaceState;
+    for (int k = 1; k <= desc_.tasks; ++k)
+        out["m_bGetStar" + std::to_string(k)] = starFlag(k);
+    return out;
+}
+
+}  // namespace game
