@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "game/stages/fruit/FruitScene.h"
 #include "game/stages/rabbit/RabbitScene.h"
 
 namespace game {
