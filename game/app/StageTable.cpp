@@ -10,7 +10,8 @@ namespace game {
 namespace {
 // Stages 1 to 5 in map order: rabbit, fruit, little girl, monkey, bear. A stage joins the table
 // when its scene is part of the game.
-constexpr SceneFunction kStageScenes[5] = {RabbitScene::scene, nullptr, nullptr, nullptr, nullptr};
+constexpr SceneFunction kStageScenes[5] = {RabbitScene::scene, FruitScene::scene, nullptr, nullptr,
+                                           nullptr};
 }  // namespace
 
 SceneFunction stageScene(int stage) {
