@@ -182,6 +182,28 @@ TEST_F(MapTest, SetUpAsksTheHostToHideTheBannerThenShowAnInterstitial) {
     EXPECT_EQ(hostCalls(), (std::vector<std::string>{"showMessage"}));
 }
 
+TEST_F(MapTest, EveryMemberNodeIsNamed) {
+    bootToMap();
+    for (const char* name :
+         {"m_pMapGround", "m_pCloud1", "m_pCloud2", "m_pBackItem", "m_pStageItem1", "m_pStageItem2",
+          "m_pStageItem3", "m_pStageItem4", "m_pStageItem5", "m_pArrow", "m_pMapFire"})
+        EXPECT_NE(find(name), nullptr) << name;
+}
+
+TEST_F(MapTest, TheMapBeeHoversWithoutDriftingAway) {
+    bootToMap();
+    engine::Node* bee = nullptr;
+    for (const auto& child : map()->children())
+        if (child->imageName() == "mifengmap.png")
+            bee = child.get();
+    ASSERT_NE(bee, nullptr);
+    const float y = bee->position().y;
+    for (int round = 0; round < 3; ++round) {
+        driver->seconds(8);  // up, down, up, down: 2 s each
+        EXPECT_NEAR(bee->position().y, y, 0.01) << "after round " << round + 1;
+    }
+}
+
 TEST_F(MapTest, CloudsCrossAtTheirOwnHeightAndComeBack) {
     bootToMap();
     MapScene* m = map();
