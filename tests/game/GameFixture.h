@@ -17,6 +17,7 @@
 #include "game/app/SceneFactory.h"
 #include "game/app/Snapshot.h"
 #include "host/common/GameSession.h"
+#include "tests/support/TempDir.h"
 
 namespace game::testing {
 
@@ -26,8 +27,6 @@ class GameTest : public ::testing::Test {
         engine::director().reset();
         engine::LogBuffer::shared().setEcho(false);
         engine::LogBuffer::shared().clear();
-        char pattern[] = "/tmp/meadow-game-test-XXXXXX";
-        dataDir = mkdtemp(pattern);
         engine::setAudio(&audio);
     }
 
@@ -36,8 +35,6 @@ class GameTest : public ::testing::Test {
         driver.reset();
         engine::director().reset();
         engine::setAudio(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
 
     // Launches the game from the given saved progress; returns once the first scene runs.
@@ -108,7 +105,8 @@ class GameTest : public ::testing::Test {
     std::vector<std::string> hostCalls() { return session->hostCalls().drain(); }
     std::vector<std::string> logLines() { return engine::LogBuffer::shared().drain(); }
 
-    std::string dataDir;
+    testsupport::TempDir temp{"meadow-game-test"};
+    std::string dataDir = temp.str();
     engine::RecordingAudio audio;
     std::unique_ptr<engine::FrameDriver> driver;
     std::unique_ptr<host::GameSession> session;

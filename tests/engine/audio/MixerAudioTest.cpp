@@ -15,6 +15,7 @@
 
 #include "engine/audio/MixerAudio.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -85,9 +86,6 @@ void sleepMs(int ms) {
 class MixerAudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/mc-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
         out = dir / "out.raw";
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
@@ -97,7 +95,6 @@ class MixerAudioTest : public ::testing::Test {
         writeFile(dir / "junk.wav", "RIFF\x10\0\0\0WAVEjunk", 16);
         LogBuffer::shared().drain();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::unique_ptr<MixerAudio> makeAudio() {
         auto a = std::make_unique<MixerAudio>([this](const std::string& name) {
@@ -126,7 +123,8 @@ class MixerAudioTest : public ::testing::Test {
         return loud;
     }
 
-    fs::path dir, out;
+    testsupport::TempDir temp{"mc-audio"};
+    fs::path dir = temp.path(), out;
 };
 
 TEST_F(MixerAudioTest, WavAndMp3ReachTheOutputAsEffectsAndAsMusic) {

@@ -12,6 +12,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Png.h"
+#include "tests/support/TempDir.h"
 
 namespace engine::testing {
 
@@ -39,17 +40,12 @@ class ResourceTest : public ::testing::Test {
         director().reset();
         LogBuffer::shared().setEcho(false);
         LogBuffer::shared().clear();
-        char tmpl[] = "/tmp/mc-resources-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
         scene = Scene::create();
         director().runWithScene(scene);
     }
     void TearDown() override {
         scene = nullptr;
         director().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     std::string pathOf(const std::string& relative) const { return root + "/" + relative; }
@@ -85,7 +81,8 @@ class ResourceTest : public ::testing::Test {
     }
     static size_t logCount() { return LogBuffer::shared().lines().size(); }
 
-    std::string root;
+    testsupport::TempDir temp{"mc-resources"};
+    std::string root = temp.str();
     RefPtr<Scene> scene;
 };
 

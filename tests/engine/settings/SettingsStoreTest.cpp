@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/settings/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -28,13 +29,9 @@ void writeAll(const fs::path& p, const std::string& text) {
 class SettingsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/mc-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
         file = dir / "settings";
         LogBuffer::shared().drain();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::vector<std::string> logLines() { return LogBuffer::shared().drain(); }
 
@@ -49,7 +46,8 @@ class SettingsStoreTest : public ::testing::Test {
         return readAll(file);
     }
 
-    fs::path dir, file;
+    testsupport::TempDir temp{"mc-settings"};
+    fs::path dir = temp.path(), file;
 };
 
 TEST_F(SettingsStoreTest, EveryWriteIsOnDiskForTheNextRun) {

@@ -7,6 +7,7 @@
 #include "game/scenes/Loading.h"
 #include "game/scenes/MainScene.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace game::testing {
 namespace {
@@ -105,10 +106,8 @@ TEST_F(TitleTest, BeesFlyAndComeBackEveryTwentySeconds) {
         EXPECT_EQ(bee->numberOfRunningActions(), 1);
 }
 
-// A resource root that is the real one minus one picture.
-std::string rootWithout(const std::string& missing) {
-    char pattern[] = "/tmp/meadow-root-XXXXXX";
-    fs::path root = mkdtemp(pattern);
+// Fills `root` with the real resource root minus one picture.
+void copyRootWithout(const fs::path& root, const std::string& missing) {
     for (const auto& entry : fs::recursive_directory_iterator(MC_RESOURCE_ROOT)) {
         fs::path rel = fs::relative(entry.path(), MC_RESOURCE_ROOT);
         if (entry.is_directory())
@@ -116,12 +115,12 @@ std::string rootWithout(const std::string& missing) {
         else if (entry.path().filename() != missing)
             fs::create_symlink(entry.path(), root / rel);
     }
-    return root.string();
 }
 
 TEST_F(TitleTest, AMissingPictureKeepsTheSplashOnScreen) {
-    const std::string root = rootWithout("hei.png");
-    boot({}, root);
+    testsupport::TempDir root("meadow-root");
+    copyRootWithout(root.path(), "hei.png");
+    boot({}, root.str());
     driver->seconds(5);
     EXPECT_EQ(sceneName(), "loading");
     EXPECT_EQ(layer<loading>()->m_nLoadCount, 27);
@@ -132,7 +131,6 @@ TEST_F(TitleTest, AMissingPictureKeepsTheSplashOnScreen) {
     }
     EXPECT_TRUE(named);
     EXPECT_FALSE(reached28);
-    fs::remove_all(root);
 }
 
 TEST_F(TitleTest, LoadingIgnoresTheBackKeyAndMovesOnOnce) {

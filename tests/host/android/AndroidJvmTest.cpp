@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/TempDir.h"
 
 // The JVM catches SIGSEGV on purpose: the sanitizer must leave it alone.
 extern "C" const char* __asan_default_options() {
@@ -35,9 +36,8 @@ int runDriver(const std::string& classPath, bool withActivity) {
         return -1;
     auto* env = static_cast<JNIEnv*>(envp);
 
-    char dataPattern[] = "/tmp/meadow-android-XXXXXX";
-    std::string data = mkdtemp(dataPattern);
-    std::vector<std::string> argv = {MC_LIBRARY, MC_RESOURCE_ROOT, data};
+    testsupport::TempDir data("meadow-android");
+    std::vector<std::string> argv = {MC_LIBRARY, MC_RESOURCE_ROOT, data.str()};
     if (!withActivity)
         argv.push_back("--no-host-class");
     jclass stringClass = env->FindClass("java/lang/String");
@@ -55,7 +55,6 @@ int runDriver(const std::string& classPath, bool withActivity) {
         env->ExceptionDescribe();
         failures = -1;
     }
-    std::filesystem::remove_all(data);
     // The library's render-thread state lives until the process ends, as it does on a device.
     return failures;
 }
