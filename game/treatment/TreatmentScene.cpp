@@ -175,6 +175,8 @@ void TreatmentScene::dismissWelcome(bool withSound) {
     if (withSound)
         playEffect("button.mp3");
     m_pWelcome->runAction(ScaleTo::create(kWelcomeGrow, 0));
+    // The shrunken panel stays in the scene; its button must not catch the touches of play.
+    m_pWelcomeClose->setEnabled(false);
     m_bTouchVisible = true;
     m_pShade->setVisible(false);
 }

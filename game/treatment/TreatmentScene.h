@@ -83,6 +83,10 @@ class TreatmentScene : public StageLayer {
     void isGetStar();
     engine::Vec2 GetStarPos(const engine::Sprite* marker) const;
     void getStar();
+    // Task k's marker and flag (1-based).
+    engine::Sprite* starMark(int k) const;
+    int& starFlag(int k);
+    int starFlag(int k) const;
     void InitParticle();
     void ShowCongratulation();
     using StageLayer::GameOver;
@@ -156,9 +160,6 @@ class TreatmentScene : public StageLayer {
     void showArrow(double kx, double ky, bool taskBegun);
     // Hides the hint arrow and stops its animation.
     void hideArrow();
-    engine::Sprite* starMark(int k) const;
-    int& starFlag(int k);
-    int starFlag(int k) const;
 
   private:
     void dismissWelcome(bool withSound);
