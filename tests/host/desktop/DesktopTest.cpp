@@ -33,18 +33,32 @@ class Desktop : public testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the window for `frames` frames under xvfb-run; returns the exit status and the log.
-    int run(const std::string& autoplay, int frames, std::string& log) {
+    int run(const std::string& autoplay, int frames, std::string& log, bool emptyGame = true) {
         fs::path script = dir_ / "autoplay.txt";
         std::ofstream(script) << autoplay;
         fs::path err = dir_ / "stderr.txt";
-        hosttest::Child child(
-            {"/usr/bin/env", "SDL_AUDIODRIVER=dummy",
-             "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=" MC_SOURCE
-             "/tests/host/desktop/lsan.supp",
-             "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", MC_GAME_BINARY, "--empty-game",
-             "--size", "300x400", "--data", (dir_ / "data").string(), "--frames",
-             std::to_string(frames), "--autoplay", script.string()},
-            err);
+        std::vector<std::string> args = {"/usr/bin/env",
+                                         "SDL_AUDIODRIVER=dummy",
+                                         "LSAN_OPTIONS=suppressions=" MC_SOURCE
+                                         "/tests/host/desktop/lsan.supp",
+                                         "xvfb-run",
+                                         "-a",
+                                         "-s",
+                                         "-screen 0 1024x768x24",
+                                         "/usr/bin/env",
+                                         "LD_PRELOAD=" MC_PRELOAD,
+                                         MC_GAME_BINARY,
+                                         "--size",
+                                         "300x400",
+                                         "--data",
+                                         (dir_ / "data").string(),
+                                         "--frames",
+                                         std::to_string(frames),
+                                         "--autoplay",
+                                         script.string()};
+        if (emptyGame)
+            args.push_back("--empty-game");
+        hosttest::Child child(args, err);
         child.closeInput();
         while (child.readLine()) {
         }
@@ -75,6 +89,12 @@ TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
     std::ptrdiff_t moved =
         std::distance(std::sregex_iterator(log.begin(), log.end(), move), std::sregex_iterator());
     EXPECT_EQ(moved, 30);
+}
+
+TEST_F(Desktop, TheGameRunsAndClosesCleanly) {
+    // The linked game on the built resources: real pictures drawn, real sounds mixed.
+    std::string log;
+    EXPECT_EQ(run("150 drag 150 330 160 330 10\n200 back\n", 300, log, false), 0) << log;
 }
 
 TEST_F(Desktop, QuitsWhenTheWindowIsClosed) {
