@@ -1,0 +1,167 @@
+#include "tests/game/bot/Bot.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+extern char** environ;
+
+namespace game::bot {
+
+using nlohmann::json;
+
+std::string gameExecutable() {
+    return std::string(MC_BUILD_DIR) + "/host/app/meadow-clinic";
+}
+
+Bot::Bot(const std::string& executable, const std::vector<std::string>& args) {
+    int toGame[2], fromGame[2];
+    if (pipe(toGame) != 0 || pipe(fromGame) != 0)
+        return;
+    std::vector<std::string> words{executable, "--headless"};
+    words.insert(words.end(), args.begin(), args.end());
+    words.push_back("--script");
+    words.push_back("-");
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toGame[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromGame[1], STDOUT_FILENO);
+    // The game's log is long and the replies carry what a bot needs.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    pid_t pid = -1;
+    const int failed =
+        posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toGame[0]);
+    close(fromGame[1]);
+    if (failed) {
+        close(toGame[1]);
+        close(fromGame[0]);
+        return;
+    }
+    // A game that dies mid-play must not take the bot with it on the next write.
+    signal(SIGPIPE, SIG_IGN);
+    pid_ = pid;
+    in_ = fdopen(toGame[1], "w");
+    out_ = fdopen(fromGame[0], "r");
+}
+
+Bot::~Bot() {
+    if (running())
+        quit();
+}
+
+json Bot::send(const std::string& command) {
+    if (!running())
+        return {{"ok", false}, {"error", "the game is not running"}};
+    fputs((command + "\n").c_str(), in_);
+    fflush(in_);
+    char* line = nullptr;
+    size_t capacity = 0;
+    const ssize_t n = getline(&line, &capacity, out_);
+    std::string text = n > 0 ? std::string(line, size_t(n)) : std::string();
+    free(line);
+    if (text.empty())
+        return {{"ok", false}, {"error", "the game ended"}};
+    json reply = json::parse(text, nullptr, false);
+    if (reply.is_discarded())
+        return {{"ok", false}, {"error", "not JSON: " + text}};
+    return reply;
+}
+
+int Bot::quit() {
+    if (!running())
+        return -1;
+    // Read the reply before closing, or the game's last write would break its pipe.
+    send("quit");
+    fclose(in_);
+    fclose(out_);
+    in_ = out_ = nullptr;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<json> Bot::find(const std::string& name) {
+    json reply = send("find " + name);
+    if (!reply.value("ok", false))
+        return std::nullopt;
+    return reply["node"];
+}
+
+Point Bot::centre(const json& node) {
+    const json& b = node["box"];
+    return {b[0].get<double>() + b[2].get<double>() / 2,
+            b[1].get<double>() + b[3].get<double>() / 2};
+}
+
+std::optional<Point> Bot::centreOf(const std::string& name) {
+    if (auto node = find(name))
+        return centre(*node);
+    return std::nullopt;
+}
+
+Point Bot::window() {
+    const json tree = snapshot()["tree"];
+    return {tree["size"][0].get<double>(), tree["size"][1].get<double>()};
+}
+
+bool Bot::waitUntil(const std::function<bool(const json&)>& done, double maxSeconds, int step) {
+    const int rounds = int(std::ceil(maxSeconds * 60 / step));
+    for (int i = 0; i <= rounds; ++i) {
+        if (done(snapshot()))
+            return true;
+        frames(step);
+    }
+    return false;
+}
+
+bool Bot::waitForScene(const std::string& name, double maxSeconds) {
+    return waitUntil([&](const json& s) { return s.value("scene", "") == name; }, maxSeconds);
+}
+
+std::string Bot::number(double v) {
+    std::ostringstream s;
+    s.precision(10);
+    s << v;
+    return s.str();
+}
+
+void Bot::touch(const char* command, Point p) {
+    finger_ = p;
+    send(std::string(command) + " " + number(p.x) + " " + number(p.y));
+}
+
+bool Bot::tapNode(const std::string& name) {
+    auto p = centreOf(name);
+    if (p)
+        tap(*p);
+    return bool(p);
+}
+
+bool Bot::dragNodeTo(const std::string& name, const std::string& target, Point offset) {
+    auto from = centreOf(name);
+    auto to = centreOf(target);
+    if (!from || !to)
+        return false;
+    down(*from);
+    move({to->x - offset.x, to->y - offset.y});
+    up(finger_);
+    return true;
+}
+
+}  // namespace game::bot

@@ -1,0 +1,79 @@
+#pragma once
+// A player for the headless game: runs `meadow-clinic --headless --script -` as a child process,
+// sends it one command at a time and reads the one-line JSON reply, finds nodes by name in the
+// snapshot and touches them. Knows nothing of any stage; a stage's play is written on top of it.
+#include <sys/types.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace game::bot {
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+class Bot {
+  public:
+    // `args` go after `--headless`, before `--script -` (for instance --data DIR, --set K=V).
+    explicit Bot(const std::string& executable, const std::vector<std::string>& args = {});
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    // Sends one command and returns its reply; {"ok": false, "error": ...} when the game is gone.
+    nlohmann::json send(const std::string& command);
+    // Ends the game and returns its exit status (0 when it ended cleanly).
+    int quit();
+
+    // ---- Looking ----------------------------------------------------------------------------
+    nlohmann::json snapshot() { return send("dump"); }
+    std::string scene() { return snapshot().value("scene", ""); }
+    // The first node of that name in the running scene, as the snapshot shows it.
+    std::optional<nlohmann::json> find(const std::string& name);
+    // The centre of a node's box, in window points.
+    static Point centre(const nlohmann::json& node);
+    std::optional<Point> centreOf(const std::string& name);
+    // The window size, from the running scene's box.
+    Point window();
+
+    // ---- Time -------------------------------------------------------------------------------
+    void frames(int n) { send("frames " + std::to_string(n)); }
+    void wait(double seconds) { send("wait " + number(seconds)); }
+    // Runs `step` frames at a time until `done` holds for the snapshot, or `maxSeconds` pass.
+    bool waitUntil(const std::function<bool(const nlohmann::json&)>& done, double maxSeconds = 10,
+                   int step = 5);
+    bool waitForScene(const std::string& scene, double maxSeconds = 15);
+
+    // ---- Touches ----------------------------------------------------------------------------
+    void down(Point p) { touch("down", p); }
+    void move(Point p) { touch("move", p); }
+    void up(Point p) { touch("up", p); }
+    void tap(Point p) { touch("tap", p); }
+    bool tapNode(const std::string& name);
+    // Picks up the named node, drags it onto the centre of `target` (optionally aiming a point
+    // `offset` away from the finger at it) and lets go.
+    bool dragNodeTo(const std::string& name, const std::string& target, Point offset = {});
+    // Where the finger last was.
+    Point finger() const { return finger_; }
+
+    static std::string number(double v);
+
+  private:
+    void touch(const char* command, Point p);
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;   // the game's standard input
+    FILE* out_ = nullptr;  // its standard output
+    Point finger_;
+};
+
+// The game built next to the tests.
+std::string gameExecutable();
+
+}  // namespace game::bot
