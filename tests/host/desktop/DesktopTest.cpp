@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "tests/host/headless/Subprocess.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +26,7 @@ class Desktop : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(onPath("xvfb-run")) << "xvfb-run is needed (package xvfb)";
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() / ("mc-desktop-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the window for `frames` frames under xvfb-run; returns the exit status and the log.
     int run(const std::string& autoplay, int frames, std::string& log, bool emptyGame = true) {
@@ -39,7 +35,7 @@ class Desktop : public testing::Test {
         fs::path err = dir_ / "stderr.txt";
         std::vector<std::string> args = {"/usr/bin/env",
                                          "SDL_AUDIODRIVER=dummy",
-                                         "LSAN_OPTIONS=suppressions=" MC_SOURCE
+                                         "LSAN_OPTIONS=suppressions=" MC_SOURCE_DIR
                                          "/tests/host/desktop/lsan.supp",
                                          "xvfb-run",
                                          "-a",
@@ -67,7 +63,8 @@ class Desktop : public testing::Test {
         return status;
     }
 
-    fs::path dir_;
+    testsupport::TempDir temp_{"mc-desktop"};
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {

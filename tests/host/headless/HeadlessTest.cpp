@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/host/headless/Subprocess.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -18,14 +19,6 @@ struct Outcome {
 
 class Headless : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::temp_directory_path() / ("mc-headless-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::vector<std::string> command(const std::vector<std::string>& extra, bool emptyGame = true) {
         std::vector<std::string> args = {MC_GAME_BINARY, "--headless"};
         if (emptyGame)
@@ -52,7 +45,8 @@ class Headless : public testing::Test {
         return r;
     }
 
-    fs::path dir_;
+    testsupport::TempDir temp_{"mc-headless"};
+    fs::path dir_ = temp_.path();
 };
 
 bool contains(const json& lines, const std::string& text) {
