@@ -1,0 +1,140 @@
+// A whole game of stage 2 by touch alone, through the headless script interface: into the fruit
+// stage, thirteen fruits caught without touching a bomb, the three-star panel, and the map after.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "tests/game/bot/Bot.h"
+
+namespace game::bot {
+namespace {
+
+using nlohmann::json;
+
+const json* findIn(const json& node, const std::string& name) {
+    if (node.value("name", "") == name)
+        return &node;
+    if (!node.contains("children"))
+        return nullptr;
+    for (const json& child : node["children"])
+        if (const json* found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+bool boxContains(const json& box, Point p) {
+    const double x = box[0], y = box[1], w = box[2], h = box[3];
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+}
+
+class FruitPlayer {
+  public:
+    explicit FruitPlayer(Bot& bot) : bot_(bot), window_(bot.window()) {}
+
+    // Catches fruits until the game ends; tells whether it ended on a full bar.
+    bool fillTheBar() {
+        bot_.wait(4.6);  // the first fruit has come down to mid-height
+        for (int round = 0; round < 3000; ++round) {
+            const json s = bot_.snapshot();
+            const json& state = s["state"];
+            if (state["m_bGameOver"].get<bool>())
+                return state["m_nOverType"] == 0 && state["m_nGameScore"] == 13;
+            if (auto at = safeFruit(s["tree"])) {
+                bot_.tap(*at);
+                bot_.frames(30);  // its flight into the bar
+            } else {
+                bot_.frames(3);
+            }
+        }
+        return false;
+    }
+
+  private:
+    // The centre of the fruit while it falls wholly in sight, unless a bomb covers it.
+    std::optional<Point> safeFruit(const json& tree) const {
+        const json* fruit = findIn(tree, "m_pFruit");
+        if (!fruit || (*fruit)["rotation"] != 0)
+            return std::nullopt;
+        const json& b = (*fruit)["box"];
+        const double x = b[0], y = b[1], w = b[2], h = b[3];
+        if (x < 0 || y < 0 || x + w > window_.x || y + h > window_.y)
+            return std::nullopt;
+        const Point at = Bot::centre(*fruit);
+        for (const char* name : {"m_pBomb1", "m_pBomb2"}) {
+            const json* bomb = findIn(tree, name);
+            if (bomb && (*bomb)["visible"].get<bool>() && boxContains((*bomb)["box"], at))
+                return std::nullopt;
+        }
+        return at;
+    }
+
+    Bot& bot_;
+    Point window_;
+};
+
+class FruitPlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/meadow-bot-XXXXXX";
+        dataDir_ = mkdtemp(pattern);
+        if (!std::filesystem::exists(gameExecutable()))
+            GTEST_SKIP() << "the game is not built: " << gameExecutable();
+    }
+    void TearDown() override { std::filesystem::remove_all(dataDir_); }
+    std::vector<std::string> args(std::vector<std::string> more) const {
+        std::vector<std::string> all{"--data", dataDir_, "--resources",
+                                     std::string(MC_BUILD_DIR) + "/resources"};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+    std::string dataDir_;
+};
+
+TEST_F(FruitPlayTest, AThreeStarWinOpensStageThreeAndLightsStageTwosStars) {
+    // Stage 1 as a finished rabbit leaves it; the map opens stage 2.
+    Bot bot(gameExecutable(), args({"--set", "Stage1State=1"}));
+    ASSERT_TRUE(bot.running());
+    ASSERT_TRUE(bot.waitForScene("MainScene"));
+    bot.wait(1.0);
+    ASSERT_TRUE(bot.tapNode("m_pStartItem"));
+    ASSERT_TRUE(bot.waitForScene("MapScene", 1));
+    ASSERT_TRUE(bot.tapNode("m_pStageItem2"));
+    ASSERT_TRUE(bot.waitForScene("FruitScene", 1));
+
+    FruitPlayer player(bot);
+    ASSERT_TRUE(player.fillTheBar()) << bot.snapshot()["state"].dump();
+
+    bot.wait(2.5 + 1.0 + 1.0);  // fireworks, the panel's slide, the stars' pops
+    json s = bot.snapshot();
+    const json* win = findIn(s["tree"], "m_pWinPanel");
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE((*win)["visible"].get<bool>());
+    int lit = 0;
+    for (const json& child : (*win)["children"])
+        if (child["tag"] >= 1 && child["tag"] <= 3 && child["type"] == "Sprite")
+            lit += child["visible"].get<bool>() && child["image"] == "xingxing1_.png";
+    EXPECT_EQ(lit, 3);
+    EXPECT_EQ(s["globals"]["m_nStage2State"], 3);
+    EXPECT_EQ(s["settings"]["Stage2State"], 3);
+
+    ASSERT_TRUE(bot.tapNode("winClose"));
+    ASSERT_TRUE(bot.waitForScene("MapScene", 1));
+    s = bot.snapshot();
+    EXPECT_EQ(findIn(s["tree"], "m_pStageItem3")->at("image"), "guanka_3.png");
+    EXPECT_EQ(findIn(s["tree"], "m_pArrow")->at("image"), "jiantou3.png");
+    // The rating stars sit at z 19, stage 2's three first.
+    std::vector<std::string> stars;
+    for (const json& layer : s["tree"]["children"])
+        if (layer["type"] == "MapScene")
+            for (const json& child : layer["children"])
+                if (child["z"] == 19)
+                    stars.push_back(child["image"]);
+    ASSERT_EQ(stars.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(stars.begin(), stars.begin() + 3),
+              std::vector<std::string>(3, "xingxing_1.png"));
+    EXPECT_EQ(bot.quit(), 0) << "the game ended unclean (a sanitizer report?)";
+}
+
+}  // namespace
+}  // namespace game::bot
