@@ -1,11 +1,8 @@
 // A whole game of stage 2 by touch alone, through the headless script interface: into the fruit
 // stage, thirteen fruits caught without touching a bomb, the three-star panel, and the map after.
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <optional>
 
-#include "tests/game/bot/Bot.h"
+#include "tests/game/bot/BotFixture.h"
 
 namespace game::bot {
 namespace {
@@ -73,23 +70,7 @@ class FruitPlayer {
     Point window_;
 };
 
-class FruitPlayTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/meadow-bot-XXXXXX";
-        dataDir_ = mkdtemp(pattern);
-        if (!std::filesystem::exists(gameExecutable()))
-            GTEST_SKIP() << "the game is not built: " << gameExecutable();
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir_); }
-    std::vector<std::string> args(std::vector<std::string> more) const {
-        std::vector<std::string> all{"--data", dataDir_, "--resources",
-                                     std::string(MC_BUILD_DIR) + "/resources"};
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    }
-    std::string dataDir_;
-};
+class FruitPlayTest : public BotTest {};
 
 TEST_F(FruitPlayTest, AThreeStarWinOpensStageThreeAndLightsStageTwosStars) {
     // Stage 1 as a finished rabbit leaves it; the map opens stage 2.
