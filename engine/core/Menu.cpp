@@ -112,7 +112,10 @@ MenuItemImage* Menu::itemAt(Vec2 windowPoint) const {
         auto* item = dynamic_cast<MenuItemImage*>(it->get());
         if (!item || !item->isEnabled() || !item->isVisibleInTree())
             continue;
-        Vec2 local = item->convertToNodeSpace(windowPoint);
+        const Affine world = item->nodeToWorldTransform();
+        if (!world.isInvertible())
+            continue;
+        Vec2 local = world.inverse().apply(windowPoint);
         Size s = item->contentSize();
         if (Rect(0, 0, s.width, s.height).contains(local))
             return item;

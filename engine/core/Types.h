@@ -64,6 +64,8 @@ struct Affine {
         return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
+    // A node scaled to nothing has no inverse: no point of the window lies inside it.
+    bool isInvertible() const { return a * d - b * c != 0; }
     Affine inverse() const {
         float det = a * d - b * c;
         if (det == 0)

@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                      panel->setVisible(false);
                  },
                  false},
-        MenuCase{"item moved away", [](InputTest& t) { t.button->setPosition(600, 600); }, false}),
+        MenuCase{"item moved away", [](InputTest& t) { t.button->setPosition(600, 600); }, false},
+        MenuCase{"item shrunk to nothing", [](InputTest& t) { t.button->setScale(0); }, false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(InputTest, ATouchThatBeganOutsideEveryItemStaysWithTheLayers) {
