@@ -15,13 +15,15 @@ namespace game {
 
 namespace {
 
-// One step of a face part: the frame to show (0 base, 1 "_", 2 "__", -1 hide the part) and how
-// long to hold it before the next step (negative: the animation stops there).
+// One step of a face part: the frame to show (0 base, 1 "_", 2 "__", or one of the two below) and
+// how long to hold it before the next step (negative: the animation stops there).
 struct FaceStep {
     int frame;
     double hold;
 };
 constexpr double kStop = -1;
+constexpr int kHidden = -1;      // hide the part
+constexpr int kStageFrame = -2;  // the frame each stage picks for itself (the pain expression's end)
 
 struct FaceScript {
     const FaceStep* steps;
@@ -35,13 +37,12 @@ constexpr FaceScript kMouth[3] = {{kMouthNormal, 2}, {kMouthHappy, 2}, {kMouthPa
 
 constexpr FaceStep kEyebrowNormal[] = {{0, 0.2}, {2, 0.2}, {0, 0.8}, {2, 5.0}};
 constexpr FaceStep kEyebrowHappy[] = {{0, 0.2}, {1, kStop}};
-// The pain expression's last frame is the stage's; the script holds a placeholder for it.
-constexpr FaceStep kEyebrowPain[] = {{0, 0.2}, {-2, kStop}};
+constexpr FaceStep kEyebrowPain[] = {{0, 0.2}, {kStageFrame, kStop}};
 constexpr FaceScript kEyebrow[3] = {{kEyebrowNormal, 4}, {kEyebrowHappy, 2}, {kEyebrowPain, 2}};
 
 // The blink is the same in every expression.
-constexpr FaceStep kBlink[] = {{-1, 0.1}, {2, 0.1}, {1, 0.1}, {0, 0.1},
-                               {1, 0.1},  {2, 0.1}, {-1, 2.0}};
+constexpr FaceStep kBlink[] = {{kHidden, 0.1}, {2, 0.1}, {1, 0.1}, {0, 0.1},
+                               {1, 0.1},       {2, 0.1}, {kHidden, 2.0}};
 
 constexpr double kWelcomeGrow = 0.1;  // seconds of each half of the welcome panel's pop
 
@@ -49,8 +50,8 @@ template <class Self>
 void runFaceStep(Self* self, Sprite* part, const FaceFrames& frames, const FaceScript& script,
                  int& counter, int lastFrame, void (Self::*again)()) {
     const FaceStep step = script.steps[counter];
-    const int frame = step.frame == -2 ? lastFrame : step.frame;
-    if (frame < 0) {
+    const int frame = step.frame == kStageFrame ? lastFrame : step.frame;
+    if (frame == kHidden) {
         part->setVisible(false);
     } else {
         part->setSpriteFrame(frames[frame]);
