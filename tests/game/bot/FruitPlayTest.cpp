@@ -1,8 +1,10 @@
-// A whole game of stage 2 by touch alone, through the headless script interface: into the fruit
-// stage, thirteen fruits caught without touching a bomb, the three-star panel, and the map after.
+// A whole game of stage 2 by touch alone, through the headless script interface: from the rabbit's
+// congratulation into the fruit stage, thirteen fruits caught without touching a bomb, the
+// three-star panel, and the map after.
 #include <optional>
 
 #include "tests/game/bot/BotFixture.h"
+#include "tests/game/bot/RabbitPlayer.h"
 
 namespace game::bot {
 namespace {
@@ -72,16 +74,28 @@ class FruitPlayer {
 
 class FruitPlayTest : public BotTest {};
 
-TEST_F(FruitPlayTest, AThreeStarWinOpensStageThreeAndLightsStageTwosStars) {
-    // Stage 1 as a finished rabbit leaves it; the map opens stage 2.
-    Bot bot(gameExecutable(), args({"--set", "Stage1State=1"}));
+TEST_F(FruitPlayTest, FromTheRabbitsNextButtonToAThreeStarWinAndStageThreeOpen) {
+    Bot bot(gameExecutable(), args());
     ASSERT_TRUE(bot.running());
     ASSERT_TRUE(bot.waitForScene("MainScene"));
     bot.wait(1.0);
     ASSERT_TRUE(bot.tapNode("m_pStartItem"));
     ASSERT_TRUE(bot.waitForScene("MapScene", 1));
-    ASSERT_TRUE(bot.tapNode("m_pStageItem2"));
+    ASSERT_TRUE(bot.tapNode("m_pStageItem1"));
+    ASSERT_TRUE(bot.waitForScene("RabbitScene", 1));
+    bot.wait(0.3);
+    ASSERT_TRUE(bot.tapNode("m_pWelcomeClose"));
+    RabbitPlayer(bot).allTasks();
+    ASSERT_TRUE(bot.waitUntil(
+        [](const json& s) {
+            const auto next = findIn(s["tree"], "askNext");
+            return next && (*next)["visible"].get<bool>();
+        },
+        12));
+    bot.wait(1.0);  // the congratulation has slid into place
+    ASSERT_TRUE(bot.tapNode("askNext"));
     ASSERT_TRUE(bot.waitForScene("FruitScene", 1));
+    EXPECT_EQ(bot.snapshot()["globals"]["m_nStageId"], 2);
 
     FruitPlayer player(bot);
     ASSERT_TRUE(player.fillTheBar()) << bot.snapshot()["state"].dump();

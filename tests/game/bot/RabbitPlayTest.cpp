@@ -5,76 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/game/bot/Bot.h"
+#include "tests/game/bot/RabbitPlayer.h"
 
 namespace game::bot {
 namespace {
 
 using nlohmann::json;
-
-// How the rabbit's tools are played: the shelf tool, its dragged copy, and where on the copy the
-// tool works, in fractions of the copy's drawn size (the copy is drawn at u = W/1536).
-struct RabbitTool {
-    const char* shelf;
-    const char* copy;
-    double tipX, tipY;
-};
-constexpr RabbitTool kTweezers{"m_pTweezers", "m_pTweezersMove", -0.427536, 0.0294118};
-constexpr RabbitTool kOintment{"m_pOintmentTube", "m_pOintmentTubeMove", -0.407143, 0};
-constexpr RabbitTool kDryer{"m_pDryer", "m_pDryerMove", -0.443662, 0.297619};
-constexpr RabbitTool kScissors{"m_pScissors", "m_pScissorsMove", -0.399329, 0.00495049};
-
-class RabbitPlayer {
-  public:
-    explicit RabbitPlayer(Bot& bot) : bot_(bot), window_(bot.window()) {}
-
-    // The finger position that puts the tool's working end on `target`.
-    Point fingerFor(const RabbitTool& t, Point target) {
-        const json copy = *bot_.find(t.copy);
-        const double u = window_.x / 1536;
-        return {target.x - copy["size"][0].get<double>() * u * t.tipX,
-                target.y - copy["size"][1].get<double>() * u * t.tipY};
-    }
-    void pickUp(const RabbitTool& t) { bot_.down(*bot_.centreOf(t.shelf)); }
-    void aimAt(const RabbitTool& t, Point target) { bot_.move(fingerFor(t, target)); }
-
-    // Sweeps the tool over every item of a list that is still there.
-    void treat(const RabbitTool& t, const std::string& list, int count) {
-        pickUp(t);
-        for (int i = 0; i < count; ++i) {
-            auto item = bot_.find(list + "[" + std::to_string(i) + "]");
-            if (item && (*item)["visible"] && (*item)["actions"] == 0)
-                aimAt(t, Bot::centre(*item));
-        }
-        bot_.up(bot_.finger());
-    }
-
-    void glasses() { bot_.dragNodeTo("m_pGlasses", "m_pBrokenGlasses"); }
-
-    void worms() {
-        for (int i = 0; i < 4; ++i) {
-            pickUp(kTweezers);
-            aimAt(kTweezers, *bot_.centreOf("m_pWormArray[" + std::to_string(i) + "]"));
-            bot_.wait(0.5);  // the tray slides in
-            const json tray = *bot_.find("m_pTray");
-            aimAt(kTweezers, {tray["x"].get<double>(), tray["y"].get<double>()});
-            bot_.frames(1);
-            bot_.up(bot_.finger());
-            bot_.wait(0.6);  // and rides out with the worm
-        }
-    }
-
-    void wounds() {
-        pickUp(kOintment);
-        for (const char* w : {"m_pWound1", "m_pWound2", "m_pWound3"})
-            aimAt(kOintment, *bot_.centreOf(w));
-        bot_.up(bot_.finger());
-    }
-
-  private:
-    Bot& bot_;
-    Point window_;
-};
 
 class RabbitPlayTest : public ::testing::Test {
   protected:
