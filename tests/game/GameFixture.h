@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "game/app/GameState.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/Snapshot.h"
 #include "host/common/GameSession.h"
@@ -24,6 +25,7 @@ namespace game::testing {
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        resetGameState();
         engine::director().reset();
         engine::LogBuffer::shared().setEcho(false);
         engine::LogBuffer::shared().clear();
@@ -35,6 +37,17 @@ class GameTest : public ::testing::Test {
         driver.reset();
         engine::director().reset();
         engine::setAudio(nullptr);
+    }
+
+    // The global state as a fresh process has it, for runs that share one process between tests.
+    static void resetGameState() {
+        m_nStageId = -1;
+        m_bVoiceOpen = true;
+        m_bTouchVisible = true;
+        for (int n = 1; n <= 5; ++n)
+            game::stageState(n) = 0;
+        m_bFinishGame = false;
+        m_bButtonSpend = false;
     }
 
     // Launches the game from the given saved progress; returns once the first scene runs.

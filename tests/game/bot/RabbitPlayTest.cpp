@@ -2,9 +2,7 @@
 // through the map to the congratulation panel, positions read from the snapshot.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "tests/game/bot/BotFixture.h"
 #include "tests/game/bot/RabbitPlayer.h"
 
 namespace game::bot {
@@ -12,20 +10,7 @@ namespace {
 
 using nlohmann::json;
 
-class RabbitPlayTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/meadow-bot-XXXXXX";
-        dataDir_ = mkdtemp(pattern);
-        if (!std::filesystem::exists(gameExecutable()))
-            GTEST_SKIP() << "the game is not built: " << gameExecutable();
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir_); }
-    std::vector<std::string> args() const {
-        return {"--data", dataDir_, "--resources", std::string(MC_BUILD_DIR) + "/resources"};
-    }
-    std::string dataDir_;
-};
+using RabbitPlayTest = BotTest;
 
 TEST_F(RabbitPlayTest, StageOneFromTheTitleToTheCongratulation) {
     Bot bot(gameExecutable(), args());

@@ -18,9 +18,6 @@ class FruitTest : public GameTest {
     static constexpr float u = 0.5f, v = 0.5f;
 
     void bootToFruit(std::vector<host::SettingOverride> stored = {}) {
-        // As a fresh process has them, when the tests share one.
-        m_bTouchVisible = true;
-        m_bFinishGame = false;
         bootToTitle(std::move(stored));
         m_nStageId = 2;
         hostCalls();
