@@ -19,8 +19,11 @@ uint64_t nextArrival() {
 }  // namespace
 
 Node::~Node() {
-    // A node normally dies after cleanup; a subtree dropped without removal must not leave
-    // dangling entries in the scheduler or the action list.
+    // A node normally dies after cleanup; one dropped without it (removed with cleanup off, or
+    // never added) must not leave entries behind that a later node at the same address would pick
+    // up.
+    director().actions().removeAll(this);
+    director().scheduler().unscheduleAll(this);
     for (auto& c : children_)
         c->setParent(nullptr);
 }

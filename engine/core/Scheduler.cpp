@@ -70,7 +70,7 @@ void Scheduler::resume(Node* node) {
             u.paused = false;
 }
 
-bool Scheduler::hasSchedules(Node* node) const {
+bool Scheduler::hasSchedules(const Node* node) const {
     return std::any_of(timers_.begin(), timers_.end(),
                        [&](const Timer& t) { return t.node == node && !t.removed; }) ||
            std::any_of(updates_.begin(), updates_.end(),

@@ -22,7 +22,7 @@ class Scheduler {
     void unscheduleAll(Node* node);
     void pause(Node* node);
     void resume(Node* node);
-    bool hasSchedules(Node* node) const;
+    bool hasSchedules(const Node* node) const;
 
     // Per-frame updates first, then the interval callbacks that are due.
     void tick(double dt);

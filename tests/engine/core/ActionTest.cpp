@@ -213,6 +213,19 @@ TEST_F(ActionTest, RemovingANodeWhoseActionIsRunningFromItsOwnCallback) {
     (void)raw;
 }
 
+TEST_F(ActionTest, ANodeDroppedWithoutCleanupTakesItsActionsAndSchedulesAlong) {
+    auto n = addNode();
+    n->runAction(MoveBy::create(1.0, {60, 0}));
+    n->schedule("tick", [](float) {}, 0);
+    n->removeFromParent(false);
+    ASSERT_EQ(director().actions().total(), 1u);
+    const Node* gone = n.get();  // compared, never followed
+    n = nullptr;
+    EXPECT_EQ(director().actions().total(), 0u);
+    EXPECT_FALSE(director().scheduler().hasSchedules(gone));
+    driver->frames(2);
+}
+
 TEST_F(ActionTest, ActionsOfANodeOutsideTheSceneWaitUntilItEnters) {
     auto n = Node::create();
     n->runAction(MoveBy::create(1.0, {60, 0}));
