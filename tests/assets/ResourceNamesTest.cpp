@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -150,6 +152,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NamesResolve,
                                          KindCase{"sound", soundHere},
                                          KindCase{"particle", particleHere}),
                          [](const auto& info) { return std::string(info.param.kind); });
+
+// The names the game's code spells out must be in the list the checks above cover, so a typo in a
+// scene shows here rather than as an empty sprite. Names made from a format ("chongzi%d.png") are
+// covered by the list's expansions.
+TEST(NamesResolve, EveryNameInTheGameCodeIsListed) {
+    std::set<std::string> listed;
+    for (const auto& [kind, name] : readNames())
+        listed.insert(name);
+    const std::regex literal(R"re("([^"%]+\.(png|plist|mp3|wav))")re");
+    std::vector<std::string> unlisted;
+    size_t seen = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(MC_SOURCE_DIR) / "game")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
+            continue;
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+            ++seen;
+            std::string name = (*it)[1];
+            if (!listed.count(name) && !pictureHere(name) && !frameHere(name))
+                unlisted.push_back(name + "  (" +
+                                   fs::relative(entry.path(), MC_SOURCE_DIR).string() + ")");
+        }
+    }
+    EXPECT_GT(seen, 100u) << "the scan found almost no names: is the pattern right?";
+    EXPECT_TRUE(unlisted.empty()) << unlisted.size()
+                                  << " names in the game code resolve nowhere:" << joined(unlisted);
+}
 
 // Each atlas texture is within 4096 x 4096, its size is the one its description gives, and every
 // frame's stored rectangle lies inside it and inside the frame's original size.
