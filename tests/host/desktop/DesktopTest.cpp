@@ -1,5 +1,6 @@
 // The desktop window under a virtual X display, driven by scripted mouse and key events.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,25 +34,16 @@ class Desktop : public testing::Test {
         fs::path script = dir_ / "autoplay.txt";
         std::ofstream(script) << autoplay;
         fs::path err = dir_ / "stderr.txt";
-        std::vector<std::string> args = {"/usr/bin/env",
-                                         "SDL_AUDIODRIVER=dummy",
-                                         "LSAN_OPTIONS=suppressions=" MC_SOURCE_DIR
-                                         "/tests/host/desktop/lsan.supp",
-                                         "xvfb-run",
-                                         "-a",
-                                         "-s",
-                                         "-screen 0 1024x768x24",
-                                         "/usr/bin/env",
-                                         "LD_PRELOAD=" MC_PRELOAD,
-                                         MC_GAME_BINARY,
-                                         "--size",
-                                         "300x400",
-                                         "--data",
-                                         (dir_ / "data").string(),
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--autoplay",
-                                         script.string()};
+        std::vector<std::string> args = {
+            "/usr/bin/env", "SDL_AUDIODRIVER=dummy",
+            "LSAN_OPTIONS=suppressions=" MC_SOURCE_DIR "/tests/host/desktop/lsan.supp", "xvfb-run",
+            "-a",
+            // Tests run side by side: each looks for a free display
+            // from a number of its own, so two never race for one.
+            "-n", std::to_string(100 + getpid() % 20000), "-s", "-screen 0 1024x768x24",
+            "/usr/bin/env", "LD_PRELOAD=" MC_PRELOAD, MC_GAME_BINARY, "--size", "300x400", "--data",
+            (dir_ / "data").string(), "--frames", std::to_string(frames), "--autoplay",
+            script.string()};
         if (emptyGame)
             args.push_back("--empty-game");
         hosttest::Child child(args, err);
