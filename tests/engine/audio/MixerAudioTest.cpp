@@ -108,6 +108,14 @@ class MixerAudioTest : public ::testing::Test {
     // Bytes the device has written so far (a little behind real time, by the file's buffering).
     size_t written() const { return fs::exists(out) ? size_t(fs::file_size(out)) : 0; }
 
+    // Lets `ms` of sound reach the file (stereo 16-bit at kRate). Measured in output, not in wall
+    // time, so a loaded machine takes longer but the test still sees the same stretch of sound.
+    void advance(int ms) const {
+        const size_t target = written() + size_t(ms) * kRate * 4 / 1000;
+        for (int i = 0; i < 3000 && written() < target; ++i)
+            sleepMs(5);
+    }
+
     // Samples louder than the faintest trace of the test tone, between two byte offsets.
     size_t loudSamples(size_t from, size_t to = SIZE_MAX) const {
         std::ifstream in(out, std::ios::binary);
@@ -141,10 +149,10 @@ TEST_F(MixerAudioTest, WavAndMp3ReachTheOutputAsEffectsAndAsMusic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto a = makeAudio();
-        sleepMs(100);
+        advance(100);
         size_t before = written();
         c.play(*a);
-        sleepMs(350);
+        advance(350);
         a.reset();  // closes the device, which flushes the file
         EXPECT_EQ(loudSamples(0, before), 0u) << "silence before anything plays";
         // A tenth of a second of tone at least, both channels.
@@ -164,7 +172,7 @@ TEST_F(MixerAudioTest, MissingOrUndecodableSoundPlaysNothingAndLogsOnce) {
         EXPECT_FALSE(a->isMusicPlaying());
         EXPECT_EQ(LogBuffer::shared().drain().size(), 1u);
     }
-    sleepMs(150);
+    advance(150);
     a.reset();
     EXPECT_EQ(loudSamples(0), 0u);
 }
@@ -174,16 +182,16 @@ TEST_F(MixerAudioTest, PausedMusicIsSilentAndResumes) {
     a->pauseMusic();  // before any track, as the launch does with sound off
     a->playMusic("tune.mp3", true);
     EXPECT_TRUE(a->isMusicPlaying());
-    sleepMs(300);
+    advance(300);
     a->pauseMusic();
     EXPECT_FALSE(a->isMusicPlaying());
-    sleepMs(150);  // what was mixed before the pause drains out
+    advance(150);  // what was mixed before the pause drains out
     size_t pausedFrom = written();
-    sleepMs(300);
+    advance(300);
     size_t pausedTo = written();
     a->resumeMusic();
     EXPECT_TRUE(a->isMusicPlaying());
-    sleepMs(300);
+    advance(300);
     a->stopMusic();
     EXPECT_FALSE(a->isMusicPlaying());
     a->resumeMusic();
@@ -213,13 +221,13 @@ TEST_F(MixerAudioTest, LoopingEffectStopsByIdPauseOrStopAll) {
         unsigned once = a->playEffect("tune.mp3");
         ASSERT_NE(loop, 0u);
         // The 0.4 s sound goes on past its length only because it loops.
-        sleepMs(700);
+        advance(700);
         c.silence(*a, loop);
         if (std::string(c.name) == "stop by id")
             a->stopEffect(once);  // already over: must not touch anything else
-        sleepMs(150);
+        advance(150);
         size_t from = written();
-        sleepMs(300);
+        advance(300);
         size_t to = written();
         a.reset();
         EXPECT_GT(loudSamples(0, from), size_t(kRate / 2));
@@ -230,14 +238,14 @@ TEST_F(MixerAudioTest, LoopingEffectStopsByIdPauseOrStopAll) {
 TEST_F(MixerAudioTest, ResumedEffectsPlayOn) {
     auto a = makeAudio();
     a->playEffect("beep.wav", true);
-    sleepMs(200);
+    advance(200);
     a->pauseAllEffects();
-    sleepMs(150);
+    advance(150);
     size_t from = written();
-    sleepMs(200);
+    advance(200);
     size_t to = written();
     a->resumeAllEffects();
-    sleepMs(300);
+    advance(300);
     a.reset();
     EXPECT_EQ(loudSamples(from, to), 0u);
     EXPECT_GT(loudSamples(to), size_t(kRate / 10));
