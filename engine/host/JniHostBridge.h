@@ -23,7 +23,6 @@ class JniHostBridge : public HostBridge {
                         const std::string& signature) override;
 
   private:
-    JNIEnv* attachedEnv();
     JavaVM* vm_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/host/JniAudio.h"
 #include "engine/host/JniHostBridge.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
@@ -27,7 +28,8 @@ struct AndroidHost {
     engine::JniHostBridge bridge;
     host::Options options;
     engine::Size window;
-    std::unique_ptr<engine::RecordingAudio> audio;
+    // The activity's player when it handed one over, else the silent recorder.
+    std::unique_ptr<engine::Audio> audio;
     std::unique_ptr<host::GameSession> session;
     // Where the host gives no drawing surface of its own (a JVM without a window), an offscreen
     // one stands in.
@@ -67,7 +69,8 @@ void firstInit(AndroidHost& a, int w, int h) {
         if (!a.offscreen->ok())
             engine::log("android: no drawing surface and no offscreen one; nothing is drawn");
     }
-    a.audio = std::make_unique<engine::RecordingAudio>();
+    if (!a.audio)
+        a.audio = std::make_unique<engine::RecordingAudio>();
     engine::setAudio(a.audio.get());
     a.session = std::make_unique<host::GameSession>(a.options, hooks());
     // The session installs the in-process bridge; on a device the game talks to the real VM.
@@ -115,6 +118,21 @@ JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeSetFold
     JNIEnv* env, jclass, jstring resources, jstring data) {
     android().options.resourceRoot = toString(env, resources);
     android().options.dataDir = toString(env, data);
+}
+
+JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeSetAudio(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jobject player) {
+    AndroidHost& a = android();
+    // Once the game runs, its player is used on the render thread: no swapping it from another.
+    if (a.session) {
+        engine::log("android: a sound player handed over after the first init is not used");
+        return;
+    }
+    a.audio = engine::JniAudio::adopt(env, player, [](const std::string& file) {
+        const AndroidHost& host = android();
+        return host.session ? host.session->findFile(file) : std::string();
+    });
 }
 
 JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeInit(JNIEnv*, jclass,

@@ -17,6 +17,12 @@ public final class ClinicRenderer {
     /** Where the resources are unpacked and where the settings live; before the first init. */
     public static native void nativeSetFolders(String resourceRoot, String dataFolder);
 
+    /**
+     * The activity's sound player, before the first init; null or none leaves the game silent. The
+     * library keeps it for the life of the process; a call after the first init changes nothing.
+     */
+    public static native void nativeSetAudio(ClinicAudio audio);
+
     /** The drawing surface exists (again), width and height in pixels. */
     public static native void nativeInit(int width, int height);
 
