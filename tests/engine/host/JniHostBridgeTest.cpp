@@ -1,56 +1,20 @@
 // Runs the bridge inside a real JVM created by the test itself.
 #include <gtest/gtest.h>
 #include <jni.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/host/JniHostBridge.h"
-
-// The JVM catches SIGSEGV on purpose (null checks, safepoints): the sanitizer must leave it alone.
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1";
-}
-// What the JVM keeps until the process ends is not ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\n";
-}
+#include "tests/engine/host/JvmFixture.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kProbe = "meadow.test/HostProbe";
 
-class JniHostBridgeTest : public ::testing::Test {
+class JniHostBridgeTest : public JvmTest {
   protected:
-    static void SetUpTestSuite() {
-        static char classPath[] = "-Djava.class.path=" MC_HOST_PROBE_CLASSPATH;
-        static char checks[] = "-Xcheck:jni";
-        static char interpretOnly[] = "-Xint";
-        static char serialGc[] = "-XX:+UseSerialGC";
-        JavaVMOption options[] = {
-            {classPath, nullptr}, {checks, nullptr}, {interpretOnly, nullptr}, {serialGc, nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = sizeof options / sizeof options[0];
-        args.options = options;
-        void* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&vm, &env, &args), JNI_OK);
-        mainEnv = static_cast<JNIEnv*>(env);
-    }
-    static void TearDownTestSuite() {
-        // Would wait for ever on a thread the bridge attached and never detached.
-        if (vm)
-            vm->DestroyJavaVM();
-        vm = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(vm, nullptr);
-        LogBuffer::shared().drain();
-    }
-
     static int field(const char* name) {
         jclass cls = mainEnv->FindClass("meadow/test/HostProbe");
         jint v = mainEnv->GetStaticIntField(cls, mainEnv->GetStaticFieldID(cls, name, "I"));
@@ -67,32 +31,7 @@ class JniHostBridgeTest : public ::testing::Test {
         env->DeleteLocalRef(cls);
         return n;
     }
-
-    static inline JavaVM* vm = nullptr;
-    static inline JNIEnv* mainEnv = nullptr;
 };
-
-// What the JVM's JNI checks print goes to standard output; a warning there is a misuse of JNI.
-template <typename F>
-std::string jvmOutputDuring(F&& f) {
-    std::fflush(stdout);
-    char path[] = "/tmp/mc-jni-out-XXXXXX";
-    int fd = ::mkstemp(path);
-    int saved = ::dup(1);
-    ::dup2(fd, 1);
-    f();
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-    std::string text;
-    char buf[4096];
-    ::lseek(fd, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-        text.append(buf, size_t(n));
-    ::close(fd);
-    ::unlink(path);
-    return text;
-}
 
 TEST_F(JniHostBridgeTest, CallsTheStaticMethodsOfTheNamedClass) {
     JniHostBridge bridge(vm);

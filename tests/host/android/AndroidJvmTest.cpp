@@ -8,15 +8,6 @@
 
 #include "tests/support/TempDir.h"
 
-// The JVM catches SIGSEGV on purpose: the sanitizer must leave it alone.
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1";
-}
-// What the JVM keeps until the process ends is not ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\n";
-}
-
 namespace {
 
 // Runs HostDriver.run in a new JVM with the class path given; returns the failed checks.
