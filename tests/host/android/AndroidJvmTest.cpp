@@ -6,56 +6,94 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// Runs HostDriver.run in a new JVM with the class path given; returns the failed checks.
-int runDriver(const std::string& classPath, bool withActivity) {
+struct DriverRun {
+    int failures = -1;
+    int audioCalls = 0;
+    std::string out;  // the driver's report and any JNI warnings
+    std::string err;  // the library's log
+};
+
+// Runs HostDriver.run in a new JVM, JNI checks on, with the class path and the driver's options.
+DriverRun runDriver(const std::string& classPath, const std::vector<std::string>& flags) {
+    DriverRun result;
     std::string cp = "-Djava.class.path=" + classPath;
+    std::string checks = "-Xcheck:jni";
     std::string noCompile = "-Xint";
     std::string serialGc = "-XX:+UseSerialGC";
-    JavaVMOption options[] = {
-        {cp.data(), nullptr}, {noCompile.data(), nullptr}, {serialGc.data(), nullptr}};
+    JavaVMOption options[] = {{cp.data(), nullptr},
+                              {checks.data(), nullptr},
+                              {noCompile.data(), nullptr},
+                              {serialGc.data(), nullptr}};
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = 3;
+    args.nOptions = sizeof options / sizeof options[0];
     args.options = options;
     JavaVM* vm = nullptr;
     void* envp = nullptr;
     if (JNI_CreateJavaVM(&vm, &envp, &args) != JNI_OK)
-        return -1;
+        return result;
     auto* env = static_cast<JNIEnv*>(envp);
 
     testsupport::TempDir data("meadow-android");
     std::vector<std::string> argv = {MC_LIBRARY, MC_RESOURCE_ROOT, data.str()};
-    if (!withActivity)
-        argv.push_back("--no-host-class");
+    argv.insert(argv.end(), flags.begin(), flags.end());
     jclass stringClass = env->FindClass("java/lang/String");
     jobjectArray jargs = env->NewObjectArray(jsize(argv.size()), stringClass, nullptr);
-    for (size_t i = 0; i < argv.size(); ++i)
-        env->SetObjectArrayElement(jargs, jsize(i), env->NewStringUTF(argv[i].c_str()));
+    for (size_t i = 0; i < argv.size(); ++i) {
+        jstring arg = env->NewStringUTF(argv[i].c_str());
+        env->SetObjectArrayElement(jargs, jsize(i), arg);
+        env->DeleteLocalRef(arg);
+    }
     jclass driver = env->FindClass("HostDriver");
     if (!driver) {
         env->ExceptionDescribe();
-        return -1;
+        return result;
     }
     jmethodID run = env->GetStaticMethodID(driver, "run", "([Ljava/lang/String;)I");
-    jint failures = env->CallStaticIntMethod(driver, run, jargs);
-    if (env->ExceptionCheck()) {
-        env->ExceptionDescribe();
-        failures = -1;
-    }
+    result.err = testsupport::outputDuring(2, [&] {
+        result.out = testsupport::outputDuring(1, [&] {
+            result.failures = env->CallStaticIntMethod(driver, run, jargs);
+            if (env->ExceptionCheck()) {
+                env->ExceptionDescribe();
+                result.failures = -1;
+            }
+        });
+    });
+    result.audioCalls =
+        env->GetStaticIntField(driver, env->GetStaticFieldID(driver, "audioCalls", "I"));
     // The library's render-thread state lives until the process ends, as it does on a device.
-    return failures;
+    return result;
 }
 
-TEST(AndroidJvm, TheHostActivityReceivesEveryRequest) {
-    EXPECT_EQ(runDriver(std::string(MC_CLASSPATH_BASE) + ":" + MC_ACTIVITY_CLASSES, true), 0);
+void expectCleanRun(const DriverRun& run) {
+    EXPECT_EQ(run.failures, 0) << run.out;
+    EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
 }
 
-TEST(AndroidJvm, EverythingWorksWithoutTheHostActivityClass) {
-    EXPECT_EQ(runDriver(MC_CLASSPATH_BASE, false), 0);
+const std::string kWithActivity = std::string(MC_CLASSPATH_BASE) + ":" + MC_ACTIVITY_CLASSES;
+
+TEST(AndroidJvm, TheHostActivityReceivesEveryRequestAndPlaysTheSounds) {
+    DriverRun run = runDriver(kWithActivity, {"--audio=recording"});
+    expectCleanRun(run);
+    EXPECT_EQ(testsupport::linesWith(run.err, "audio: "), 0) << run.err;
+}
+
+TEST(AndroidJvm, EverythingWorksWithoutTheHostActivityClassOrASoundPlayer) {
+    expectCleanRun(runDriver(MC_CLASSPATH_BASE, {"--no-host-class"}));
+}
+
+TEST(AndroidJvm, ABrokenSoundPlayerCostsOneLogLinePerCall) {
+    DriverRun run = runDriver(kWithActivity, {"--audio=throwing"});
+    expectCleanRun(run);
+    EXPECT_GT(run.audioCalls, 10);
+    EXPECT_EQ(testsupport::linesWith(run.err, "audio: the Java player's"), run.audioCalls)
+        << run.err;
+    EXPECT_EQ(testsupport::linesWith(run.err, "audio: "), run.audioCalls);
 }
 
 }  // namespace
