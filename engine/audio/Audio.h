@@ -1,6 +1,7 @@
 #pragma once
 // The sound the game hears: one looping background track and short effects. Backends: SDL_mixer
-// (real sound) and a silent one that records every request.
+// (real sound), a silent one that records every request, and on Android the activity's player
+// over JNI (engine/host/JniAudio.h).
 #include <functional>
 #include <string>
 
