@@ -11,6 +11,7 @@
 #include "game/scenes/MapScene.h"
 #include "game/stageframe/Rating.h"
 #include "game/stageframe/Sound.h"
+#include "game/stageframe/StageLayer.h"
 
 using namespace engine;
 using game::Layout;
@@ -234,7 +235,7 @@ void FruitResult::ResultShow(int nType, float fRate, float fStage) {
 void FruitResult::leave() {
     game::playEffect("button.mp3");
     m_bFinishGame = false;
-    m_bTouchVisible = true;
+    game::StageLayer::openInput();
 }
 
 void FruitResult::menuChongwanCallback(Node*) {

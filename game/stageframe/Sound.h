@@ -5,9 +5,9 @@
 
 namespace game {
 
-inline void playEffect(const char* file) {
+inline void playEffect(const char* file, bool loop = false) {
     if (m_bVoiceOpen)
-        engine::audio().playEffect(file);
+        engine::audio().playEffect(file, loop);
 }
 
 }  // namespace game

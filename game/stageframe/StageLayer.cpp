@@ -44,8 +44,20 @@ void setItemFrame(MenuItemImage* item, const char* frame) {
     item->setSelectedImage(Sprite::createFromFrame(frame));
 }
 
+bool StageLayer::inputOpen() {
+    return m_bTouchVisible;
+}
+
+void StageLayer::openInput() {
+    m_bTouchVisible = true;
+}
+
+void StageLayer::closeInput() {
+    m_bTouchVisible = false;
+}
+
 bool StageLayer::barIgnoresPresses() const {
-    return !m_bTouchVisible;
+    return !inputOpen();
 }
 
 // ---- Menu bar -------------------------------------------------------------------------------
@@ -184,7 +196,7 @@ FruitResult* StageLayer::openResultPanel(int mode, float fRate) {
     if (RefPtr<Action> then = afterPanelSlide(panel.get()))
         slide = Sequence::create({slide, then});
     panel->runAction(slide);
-    m_bTouchVisible = false;
+    closeInput();
     return panel.get();
 }
 
@@ -260,7 +272,7 @@ void StageLayer::onExit() {
 }
 
 void StageLayer::onBackKey() {
-    m_bTouchVisible = true;
+    openInput();
     m_bFinishGame = false;
     director().replaceScene(MapScene::scene());
 }

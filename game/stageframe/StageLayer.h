@@ -40,6 +40,12 @@ class StageLayer : public engine::Layer, public StateSource {
     // A touch that began on the stage folds an unfolded bar (and still does its own work).
     void FoldMenuBar();
 
+    // ---- Input gate -------------------------------------------------------------------------
+    // Off while a panel covers the stage; these are the only writers of m_bTouchVisible.
+    static bool inputOpen();
+    static void openInput();
+    static void closeInput();
+
     // ---- Ending -----------------------------------------------------------------------------
     virtual void GameOver() = 0;
     void GameOver(int nType, float fRate);

@@ -22,8 +22,9 @@ struct FaceStep {
     double hold;
 };
 constexpr double kStop = -1;
-constexpr int kHidden = -1;      // hide the part
-constexpr int kStageFrame = -2;  // the frame each stage picks for itself (the pain expression's end)
+constexpr int kHidden = -1;  // hide the part
+constexpr int kStageFrame =
+    -2;  // the frame each stage picks for itself (the pain expression's end)
 
 struct FaceScript {
     const FaceStep* steps;
@@ -41,7 +42,7 @@ constexpr FaceStep kEyebrowPain[] = {{0, 0.2}, {kStageFrame, kStop}};
 constexpr FaceScript kEyebrow[3] = {{kEyebrowNormal, 4}, {kEyebrowHappy, 2}, {kEyebrowPain, 2}};
 
 // The blink is the same in every expression.
-constexpr FaceStep kBlink[] = {{kHidden, 0.1}, {2, 0.1}, {1, 0.1}, {0, 0.1},
+constexpr FaceStep kBlink[] = {{kHidden, 0.1}, {2, 0.1}, {1, 0.1},      {0, 0.1},
                                {1, 0.1},       {2, 0.1}, {kHidden, 2.0}};
 
 constexpr double kWelcomeGrow = 0.1;  // seconds of each half of the welcome panel's pop
@@ -114,17 +115,95 @@ Vec2 TreatmentScene::backgroundPoint(double kx, double ky) const {
     return centredPoint(m_pBackground->contentSize(), kx, ky);
 }
 
-Vec2 TreatmentScene::shelfPoint(double kx, double ky) const {
+Vec2 TreatmentScene::shelfPoint(Offset at) const {
     const Size s = m_pShelf->contentSize();
-    return {float(s.width * 0.5 + kx * s.width), float(s.height * 0.5 + ky * s.height)};
+    return {float(s.width * 0.5 + at.kx * s.width), float(s.height * 0.5 + at.ky * s.height)};
 }
 
-Vec2 TreatmentScene::toolTip(const Sprite* copy, double kx, double ky) const {
+void TreatmentScene::addShelfWithTools() {
+    const Layout L = Layout::current();
+    const float u = float(L.u);
+    m_pToolArray.clear();
+    m_pMoveArray.clear();
+    auto shelf = Sprite::createFromFrame(desc_.shelf.frame);
+    shelf->setName("m_pShelf");
+    shelf->setScaleX(u);
+    shelf->setScaleY(float(L.v));
+    if (desc_.shelf.hangs) {
+        shelf->setAnchorPoint({0, 1});
+        shelf->setPosition(0, float(L.H));
+    } else {
+        shelf->setAnchorPoint({0, 0});
+        shelf->setPosition(0, 0);
+    }
+    addChild(shelf, desc_.shelf.z);
+    m_pShelf = shelf.get();
+
+    for (const ToolDesc& t : desc_.tools) {
+        const Vec2 at = shelfPoint(t.at);
+        auto tool = Sprite::createFromFrame(t.shelfFrame);
+        tool->setName(t.name);
+        tool->setPosition(at);
+        m_pShelf->addChild(tool, 3);
+        this->*t.shelf = tool.get();
+        m_pToolArray.push_back(tool);
+        // Placed under the finger before it is ever shown.
+        auto copy = Sprite::createFromFrame(t.copyFrame);
+        copy->setName(std::string(t.name) + "Move");
+        copy->setScale(u);
+        copy->setPosition(at);
+        copy->setVisible(false);
+        addChild(copy, 81);
+        this->*t.copy = copy.get();
+        m_pMoveArray.push_back(copy);
+    }
+}
+
+void TreatmentScene::addMarkersAndArrow() {
+    Sprite** marks[5] = {&m_pStarMark1, &m_pStarMark2, &m_pStarMark3, &m_pStarMark4, &m_pStarMark5};
+    for (int k = 0; k < tasks(); ++k) {
+        auto mark = Sprite::createFromFrame("wanchengbiaoqian.png");
+        mark->setName("m_pStarMark" + std::to_string(k + 1));
+        mark->setPosition(shelfPoint(desc_.marks[k]));
+        mark->setVisible(false);
+        m_pShelf->addChild(mark, 0);
+        *marks[k] = mark.get();
+    }
+    const float u = float(Layout::current().u);
+    auto star = Sprite::createFromFrame("wanchengbiaoqian.png");
+    star->setName("m_pFlyStar");
+    star->setPosition(shelfPoint(desc_.flyStar));
+    if (desc_.flyStarScaled)
+        star->setScale(u);
+    star->setVisible(false);
+    addChild(star, 20);
+    m_pFlyStar = star.get();
+
+    auto arrow = Sprite::createFromFrame("jiantou.png");
+    arrow->setName("m_pArrow");
+    arrow->setScale(u);
+    arrow->setPosition(backgroundPoint(-0.0338462, 0.371824));
+    arrow->setRotation(-45);
+    arrow->setVisible(false);
+    addChild(arrow, 10);
+    m_pArrow = arrow.get();
+}
+
+Vec2 TreatmentScene::toolTip(int nTool) const {
     const float W = float(Layout::current().W);
+    const Sprite* copy = toolCopy(nTool);
+    const Offset k = toolDesc(nTool).tip;
     const Size c = copy->contentSize();
     const float w = c.width * W / 1536, h = c.height * W / 1536;
     const Vec2 p = copy->position();
-    return {float(p.x + double(w) * kx), float(p.y + double(h) * ky)};
+    return {float(p.x + double(w) * k.kx), float(p.y + double(h) * k.ky)};
+}
+
+void TreatmentScene::putBack(int nTool) {
+    Sprite* copy = toolCopy(nTool);
+    copy->setPosition(shelfPoint(toolDesc(nTool).at));
+    copy->setVisible(false);
+    m_pToolArray[size_t(nTool)]->setVisible(true);
 }
 
 Sprite* TreatmentScene::starMark(int k) const {
@@ -146,7 +225,7 @@ int TreatmentScene::starFlag(int k) const {
 void TreatmentScene::ShowWelcom() {
     const Layout L = Layout::current();
     const float u = float(L.u);
-    m_bTouchVisible = false;
+    closeInput();
     auto welcome = Sprite::createFromFile(desc_.welcome);
     welcome->setName("m_pWelcome");
     welcome->setScale(0);
@@ -178,7 +257,7 @@ void TreatmentScene::dismissWelcome(bool withSound) {
     m_pWelcome->runAction(ScaleTo::create(kWelcomeGrow, 0));
     // The shrunken panel stays in the scene; its button must not catch the touches of play.
     m_pWelcomeClose->setEnabled(false);
-    m_bTouchVisible = true;
+    openInput();
     m_pShade->setVisible(false);
 }
 
@@ -193,7 +272,7 @@ bool TreatmentScene::onTouchBegan(const Touch& touch) {
     // The dismissing touch is not used up: it goes on as an ordinary touch.
     if (welcomeOpen())
         dismissWelcome(false);
-    if (!m_bTouchVisible)
+    if (!inputOpen())
         return true;
     const Vec2 p = convertToNodeSpace(touch.location);
     log("%s: touch began at (%.1f, %.1f)", typeName(), p.x, p.y);
@@ -204,19 +283,20 @@ bool TreatmentScene::onTouchBegan(const Touch& touch) {
 }
 
 void TreatmentScene::onTouchMoved(const Touch& touch) {
-    if (!m_bTouchVisible)
+    if (!inputOpen())
         return;
     const Vec2 p = convertToNodeSpace(touch.location);
     log("%s: touch moved to (%.1f, %.1f)", typeName(), p.x, p.y);
     ToolsMove(p);
+    touchMovedStage(p);
 }
 
 void TreatmentScene::onTouchEnded(const Touch&) {
-    if (!m_bTouchVisible)
+    if (!inputOpen())
         return;
     log("%s: touch ended, tool %d", typeName(), m_nToolIndex);
-    for (int i = 0; i < desc_.touchEndSteps; ++i) {
-        switch (desc_.touchEnd[i]) {
+    for (const TouchEndStep step : desc_.touchEnd) {
+        switch (step) {
             case TouchEndStep::StopEffects:
                 audio().stopAllEffects();
                 break;
@@ -277,22 +357,39 @@ void TreatmentScene::ToolsTouch(Vec2 p) {
     }
 }
 
+void TreatmentScene::toolPicked(int nTool) {
+    const ToolDesc& t = toolDesc(nTool);
+    if (t.sound)
+        playEffect(t.sound, t.soundLoops);
+    if (t.expression == Expression::Happy)
+        HappyAction();
+    else if (t.expression == Expression::Pain)
+        PainAction();
+    showArrow(t.arrow, toolTaskBegun(nTool));
+}
+
 void TreatmentScene::ToolsMove(Vec2 p) {
     if (m_nToolIndex < 0 || size_t(m_nToolIndex) >= m_pMoveArray.size())
         return;
-    m_pMoveArray[size_t(m_nToolIndex)]->setPosition(p);
+    const ToolFreeze freeze = toolFreeze();
+    if (freeze == ToolFreeze::All)
+        return;
+    if (freeze == ToolFreeze::None)
+        toolCopy(m_nToolIndex)->setPosition(p);
     toolMoved(m_nToolIndex, p);
 }
 
 void TreatmentScene::ToolsTouchEnd() {
     if (m_nToolIndex >= 0 && size_t(m_nToolIndex) < m_pMoveArray.size())
         toolReleased(m_nToolIndex);
+    else if (m_nToolIndex >= 0)
+        heldItemReleased(m_nToolIndex);
     m_nToolIndex = -1;
 }
 
-void TreatmentScene::showArrow(double kx, double ky, bool taskBegun) {
+void TreatmentScene::showArrow(Offset at, bool taskBegun) {
     m_pArrow->setVisible(true);
-    m_pArrow->setPosition(backgroundPoint(kx, ky));
+    m_pArrow->setPosition(backgroundPoint(at.kx, at.ky));
     if (taskBegun)
         m_pArrow->setVisible(false);
     ArrowRun();
@@ -371,7 +468,7 @@ void TreatmentScene::update(float) {
 }
 
 void TreatmentScene::isGetStar() {
-    for (int i = 0; i < desc_.tasks; ++i) {
+    for (int i = 0; i < tasks(); ++i) {
         const int k = desc_.taskOrder[i];
         if (starFlag(k) == 0 && taskDone(k)) {
             starFlag(k) = 1;
@@ -391,7 +488,7 @@ void TreatmentScene::flyStar(int task) {
 Vec2 TreatmentScene::GetStarPos(const Sprite* marker) const {
     const Layout L = Layout::current();
     Vec2 origin = m_pShelf->position();
-    if (desc_.shelfHangs)
+    if (desc_.shelf.hangs)
         origin.y = float(origin.y - m_pShelf->contentSize().height * L.v);
     const Vec2 m = marker->position();
     return {float(origin.x + m.x * L.W / 1536), float(origin.y + m.y * L.H * (1.0 / 2048))};
@@ -400,7 +497,7 @@ Vec2 TreatmentScene::GetStarPos(const Sprite* marker) const {
 void TreatmentScene::getStar() {
     m_pFlyStar->setVisible(false);
     bool all = true;
-    for (int k = 1; k <= desc_.tasks; ++k) {
+    for (int k = 1; k <= tasks(); ++k) {
         if (starFlag(k) == 1)
             starMark(k)->setVisible(true);
         all = all && starMark(k)->isVisible();
@@ -434,7 +531,7 @@ nlohmann::json TreatmentScene::state() const {
     nlohmann::json out = StageLayer::state();
     out["m_nToolIndex"] = m_nToolIndex;
     out["m_nFaceState"] = m_nFaceState;
-    for (int k = 1; k <= desc_.tasks; ++k)
+    for (int k = 1; k <= tasks(); ++k)
         out["m_bGetStar" + std::to_string(k)] = starFlag(k);
     return out;
 }

@@ -3,6 +3,7 @@
 // the tool protocol (shelf hit test, pick-up, dragged copy, release), the hint arrow, the patient's
 // face animation, the star award with the completion check, and the congratulation. A stage
 // derives from it, gives its table and builds its scene and treatments.
+#include <span>
 #include <vector>
 
 #include "engine/core/Sprite.h"
@@ -33,26 +34,76 @@ enum class TouchEndStep {
     StageSteps,
 };
 
+// A place given as offsets from a picture's centre, in fractions of its width and height.
+struct Offset {
+    double kx = 0, ky = 0;
+};
+
+enum class Expression { None, Happy, Pain };
+
+class TreatmentScene;
+using StageMember = engine::Sprite* TreatmentScene::*;
+
+// A stage's own sprite member, for the tables of its description.
+template <class Stage>
+StageMember stageMember(engine::Sprite* Stage::*member) {
+    return static_cast<StageMember>(member);
+}
+
+// One shelf tool and its dragged copy. The copy's node is named after the tool with "Move".
+struct ToolDesc {
+    const char* name;  // the shelf tool's member name
+    StageMember shelf;
+    StageMember copy;
+    const char* shelfFrame;
+    const char* copyFrame;
+    Offset at;        // shelf point; its two numbers are also the copy's first layer position
+    Offset tip = {};  // the working end of the copy, in fractions of its drawn size
+    Offset arrow;     // background point of the hint shown when the tool is picked up
+    const char* sound = nullptr;  // played when it is picked up
+    bool soundLoops = false;
+    Expression expression = Expression::Happy;
+};
+
+struct ShelfDesc {
+    const char* frame;
+    int z;
+    // Hanging from the window's top-left corner; otherwise standing in the bottom-left one. The
+    // markers' stars are then aimed from the shelf's bottom.
+    bool hangs = false;
+};
+
 struct TreatmentDesc {
     StageFrameDesc frame;
     bool particlesBeforeWelcome;  // the set-up order after InitScene
     const char* welcome;          // picture of the welcome panel
-    int tasks;                    // tools, markers and tasks: 4 or 5
-    int taskOrder[5];             // the order isGetStar checks the tasks in (1-based)
+    ShelfDesc shelf;
+    std::span<const ToolDesc> tools;  // one task and one marker per tool
+    Offset marks[5];                  // shelf points of the markers of tasks 1 to 5
+    Offset flyStar;                   // shelf point whose numbers place the star before it flies
+    bool flyStarScaled = false;       // drawn at scale u rather than 1
+    int taskOrder[5];                 // the order isGetStar checks the tasks in (1-based)
     FaceFrames mouth;
     FaceFrames eyebrow;
     FaceFrames eyelid;    // all null for a patient without eyelids
     int painEyebrowLast;  // the frame (1 "_", 2 "__") the pain expression's eyebrows end on
-    bool shelfHangs;      // markers measured from the shelf's position minus its drawn height
-    TouchEndStep touchEnd[7];
-    int touchEndSteps;
+    std::span<const TouchEndStep> touchEnd;
     FaceCounters* counters;  // the stage class's own
+};
+
+// What the held shelf tool does on a move while the stage has it frozen.
+enum class ToolFreeze {
+    None,   // the copy follows the finger and the tool acts
+    Still,  // the copy stays where it is; the tool still acts
+    All,    // the copy stays and the tool does nothing
 };
 
 class TreatmentScene : public StageLayer {
   public:
     explicit TreatmentScene(const TreatmentDesc& desc) : StageLayer(desc.frame), desc_(desc) {}
     const TreatmentDesc& desc() const { return desc_; }
+    // Tools, markers and tasks: 4 or 5.
+    int tasks() const { return int(desc_.tools.size()); }
 
     // The factory's set-up; false when the layer could not be set up.
     bool init();
@@ -69,6 +120,8 @@ class TreatmentScene : public StageLayer {
     void ToolsMove(engine::Vec2 p);
     void ToolsTouchEnd();
     void ArrowRun();
+    // Hides the hint arrow and stops its animation.
+    void hideArrow();
 
     // ---- Face -------------------------------------------------------------------------------
     void HappyAction();
@@ -126,12 +179,19 @@ class TreatmentScene : public StageLayer {
     // ---- What a stage supplies --------------------------------------------------------------
     // Builds the scene graph; starts by clearing the lists.
     virtual void InitScene() = 0;
-    // The stage's reaction to picking up tool n (sound, expression, arrow).
-    virtual void toolPicked(int nTool) = 0;
-    // The held tool's copy has moved to p.
+    // The reaction to picking up tool n; by default the tool's row: its sound, its expression,
+    // and the hint arrow, hidden again where toolTaskBegun holds.
+    virtual void toolPicked(int nTool);
+    virtual bool toolTaskBegun(int) const { return false; }
+    // The held tool's copy has moved to p (or stayed, while the stage holds it still).
     virtual void toolMoved(int nTool, engine::Vec2 p) = 0;
-    // The held tool is let go: put it back, unless it is used up.
-    virtual void toolReleased(int nTool) = 0;
+    // The held tool is let go; by default it goes back on the shelf.
+    virtual void toolReleased(int nTool) { putBack(nTool); }
+    // A stage's own held thing (m_nToolIndex set by the stage at or past the tool count) is let
+    // go, inside ToolsTouchEnd.
+    virtual void heldItemReleased(int) {}
+    // Asked on every move of a held shelf tool.
+    virtual ToolFreeze toolFreeze() const { return ToolFreeze::None; }
     // Task k (1-based) is done.
     virtual bool taskDone(int k) = 0;
     // The stage's held-item indexes to -1.
@@ -140,8 +200,10 @@ class TreatmentScene : public StageLayer {
     virtual void resetStageFlags() {}
     // The stage's polling, every frame before the star check.
     virtual void pollStage() {}
-    // Extra work of a touch that began, after ToolsTouch; of a touch that ended (StageSteps).
+    // Extra work of a touch that began, after ToolsTouch; of every move, after ToolsMove; of a
+    // touch that ended (StageSteps).
     virtual void touchBeganStage(engine::Vec2) {}
+    virtual void touchMovedStage(engine::Vec2) {}
     virtual void touchEndedStage() {}
     void releaseLists() override;
 
@@ -152,14 +214,21 @@ class TreatmentScene : public StageLayer {
     engine::Vec2 centredPoint(engine::Size size, double kx, double ky) const;
     engine::Vec2 backgroundPoint(double kx, double ky) const;
     // A point in the shelf's own, unscaled coordinates.
-    engine::Vec2 shelfPoint(double kx, double ky) const;
-    // The working end of a dragged copy, at offsets of its drawn size (both scaled by u).
-    engine::Vec2 toolTip(const engine::Sprite* copy, double kx, double ky) const;
+    engine::Vec2 shelfPoint(Offset at) const;
+    // The shelf, and each tool on it with its dragged copy, from the description's tables; the
+    // tool lists start empty.
+    void addShelfWithTools();
+    // The hidden task markers on the shelf, the flying star and the hint arrow.
+    void addMarkersAndArrow();
+    const ToolDesc& toolDesc(int nTool) const { return desc_.tools[size_t(nTool)]; }
+    engine::Sprite* toolCopy(int nTool) const { return m_pMoveArray[size_t(nTool)].get(); }
+    // The working end of tool n's dragged copy, at offsets of its drawn size (both scaled by u).
+    engine::Vec2 toolTip(int nTool) const;
+    // The copy under its shelf point, hidden; the shelf tool shown again.
+    void putBack(int nTool);
     // The hint for a tool just picked up: shown at a background point, hidden again where its
     // task has begun, animated.
-    void showArrow(double kx, double ky, bool taskBegun);
-    // Hides the hint arrow and stops its animation.
-    void hideArrow();
+    void showArrow(Offset at, bool taskBegun);
 
   private:
     void dismissWelcome(bool withSound);

@@ -18,57 +18,94 @@ game::FaceCounters RabbitScene::s_face;
 
 namespace {
 
-const game::TreatmentDesc kRabbit = {
-    {1, 80, true},
-    true,
-    "tuxiang1.png",
-    5,
-    {1, 2, 3, 4, 5},
-    {"zui1.png", "zui1_.png", "zui1__.png"},
-    {"meimao1.png", "meimao1_.png", "meimao1__.png"},
-    {"yanPi1.png", "yanPi1_.png", "yanPi1__.png"},
-    2,
-    false,
-    {TouchEndStep::StopEffects, TouchEndStep::HideArrow, TouchEndStep::ArrowRun,
-     TouchEndStep::ToolsTouchEnd, TouchEndStep::NormalAction},
-    5,
-    &RabbitScene::s_face,
-};
+using game::Expression;
+using game::stageMember;
 
 enum Tool { kGlasses, kTweezers, kOintment, kDryer, kScissors };
 
-struct ToolRow {
-    Sprite* RabbitScene::*shelf;
-    const char* shelfName;
-    const char* shelfFrame;
-    Sprite* RabbitScene::*copy;
-    const char* copyName;
-    const char* copyFrame;
-    double ky;  // shelf point (kToolX, ky)
-    // Picking it up.
-    const char* sound;
-    bool happy;  // else the pain expression
-    double arrowX, arrowY;
-    // The working end of the dragged copy.
-    double tipX, tipY;
+constexpr double kToolX = -0.0670732;
+const game::ToolDesc kTools[5] = {
+    {.name = "m_pGlasses",
+     .shelf = stageMember(&RabbitScene::m_pGlasses),
+     .copy = stageMember(&RabbitScene::m_pGlassesMove),
+     .shelfFrame = "yanjing.png",
+     .copyFrame = "yanjing_.png",
+     .at = {kToolX, 0.303328},
+     .arrow = {0.289668, 0.142659}},
+    {.name = "m_pTweezers",
+     .shelf = stageMember(&RabbitScene::m_pTweezers),
+     .copy = stageMember(&RabbitScene::m_pTweezersMove),
+     .shelfFrame = "jiazi1.png",
+     .copyFrame = "jiazi1_.png",
+     .at = {kToolX, 0.149017},
+     .tip = {-0.427536, 0.0294118},
+     .arrow = {0.105166, 0.265928},
+     .expression = Expression::Pain},
+    {.name = "m_pOintmentTube",
+     .shelf = stageMember(&RabbitScene::m_pOintmentTube),
+     .copy = stageMember(&RabbitScene::m_pOintmentTubeMove),
+     .shelfFrame = "yaogao.png",
+     .copyFrame = "yaogao_.png",
+     .at = {kToolX, -0.0189107},
+     .tip = {-0.407143, 0},
+     .arrow = {0.206642, -0.142659},
+     .expression = Expression::Pain},
+    {.name = "m_pDryer",
+     .shelf = stageMember(&RabbitScene::m_pDryer),
+     .copy = stageMember(&RabbitScene::m_pDryerMove),
+     .shelfFrame = "chuifengji.png",
+     .copyFrame = "chuifengji_.png",
+     .at = {kToolX, -0.17171},
+     .tip = {-0.443662, 0.297619},
+     .arrow = {0.280443, 0.227147},
+     .sound = "chuifengji.mp3"},
+    {.name = "m_pScissors",
+     .shelf = stageMember(&RabbitScene::m_pScissors),
+     .copy = stageMember(&RabbitScene::m_pScissorsMove),
+     .shelfFrame = "jiandao.png",
+     .copyFrame = "jiandao_.png",
+     .at = {kToolX, -0.34115},
+     .tip = {-0.399329, 0.00495049},
+     .arrow = {0.300738, -0.0623268}},
 };
 
-constexpr double kToolX = -0.0670732;
-const ToolRow kTools[5] = {
-    {&RabbitScene::m_pGlasses, "m_pGlasses", "yanjing.png", &RabbitScene::m_pGlassesMove,
-     "m_pGlassesMove", "yanjing_.png", 0.303328, nullptr, true, 0.289668, 0.142659, 0, 0},
-    {&RabbitScene::m_pTweezers, "m_pTweezers", "jiazi1.png", &RabbitScene::m_pTweezersMove,
-     "m_pTweezersMove", "jiazi1_.png", 0.149017, nullptr, false, 0.105166, 0.265928, -0.427536,
-     0.0294118},
-    {&RabbitScene::m_pOintmentTube, "m_pOintmentTube", "yaogao.png",
-     &RabbitScene::m_pOintmentTubeMove, "m_pOintmentTubeMove", "yaogao_.png", -0.0189107, nullptr,
-     false, 0.206642, -0.142659, -0.407143, 0},
-    {&RabbitScene::m_pDryer, "m_pDryer", "chuifengji.png", &RabbitScene::m_pDryerMove,
-     "m_pDryerMove", "chuifengji_.png", -0.17171, "chuifengji.mp3", true, 0.280443, 0.227147,
-     -0.443662, 0.297619},
-    {&RabbitScene::m_pScissors, "m_pScissors", "jiandao.png", &RabbitScene::m_pScissorsMove,
-     "m_pScissorsMove", "jiandao_.png", -0.34115, nullptr, true, 0.300738, -0.0623268, -0.399329,
-     0.00495049},
+constexpr TouchEndStep kTouchEnd[] = {TouchEndStep::StopEffects, TouchEndStep::HideArrow,
+                                      TouchEndStep::ArrowRun, TouchEndStep::ToolsTouchEnd,
+                                      TouchEndStep::NormalAction};
+
+// Marker k sits level with tool k-1, at the shelf's right-hand side.
+constexpr double kMarkX = 0.298781;
+const game::TreatmentDesc kRabbit = {
+    .frame = {1, 80, true},
+    .particlesBeforeWelcome = true,
+    .welcome = "tuxiang1.png",
+    .shelf = {.frame = "zhiwujia1.png", .z = 2},
+    .tools = kTools,
+    .marks = {{kMarkX, 0.270045},
+              {kMarkX, 0.111195},
+              {kMarkX, -0.0597579},
+              {kMarkX, -0.233737},
+              {kMarkX, -0.40469}},
+    .flyStar = {kMarkX, 0.270045},
+    .taskOrder = {1, 2, 3, 4, 5},
+    .mouth = {"zui1.png", "zui1_.png", "zui1__.png"},
+    .eyebrow = {"meimao1.png", "meimao1_.png", "meimao1__.png"},
+    .eyelid = {"yanPi1.png", "yanPi1_.png", "yanPi1__.png"},
+    .painEyebrowLast = 2,
+    .touchEnd = kTouchEnd,
+    .counters = &RabbitScene::s_face,
+};
+
+// A worm in the tray keeps the tray's own z.
+const game::TrayDesc kTray = {
+    .tool = kTweezers,
+    .deliveredZ = 13,
+    .openFrame = "jiazi1_.png",
+    .closedFrame = "jiazi1__.png",
+    .pickSound = "getChongzi.mp3",
+    .catchSound = "chongziGo.wav",
+    .pickVisibleOnly = true,
+    .pickStopsItem = true,
 };
 
 struct BodyRow {
@@ -99,10 +136,6 @@ constexpr BodyRow kTufts[5] = {{"maofa2.png", 5, -0.0848708, -0.275623},
 constexpr BodyRow kWounds[3] = {{"cashang3.png", 5, 0.147601, -0.186981},
                                 {"cashang2.png", 5, 0.0922509, 0.157895},
                                 {"cashang1.png", 5, -0.0313653, -0.275623}};
-// Marker k sits level with tool k-1, at the shelf's right-hand side.
-constexpr double kMarkX = 0.298781;
-constexpr double kMarkY[5] = {0.270045, 0.111195, -0.0597579, -0.233737, -0.40469};
-
 int countHidden(const std::vector<RefPtr<Sprite>>& items) {
     int hidden = 0;
     for (const auto& item : items)
@@ -124,7 +157,8 @@ RefPtr<Scene> RabbitScene::scene() {
     return game::sceneWithLayer<RabbitScene>();
 }
 
-RabbitScene::RabbitScene() : TreatmentScene(kRabbit) {}
+RabbitScene::RabbitScene()
+    : TreatmentScene(kRabbit), tray_(*this, kTray, m_nWormIndex, m_pWormArray) {}
 
 // ---- Scene graph ----------------------------------------------------------------------------
 
@@ -142,17 +176,9 @@ Sprite* RabbitScene::addBodySprite(const char* frame, const char* name, int z, d
     return s.get();
 }
 
-Vec2 RabbitScene::trayPlace(bool inside) const {
-    const Layout L = Layout::current();
-    const double half = m_pTray->contentSize().width * L.W / 1536 * 0.5;
-    return {float(inside ? L.W - half : L.W + half), float(L.H * 0.25)};
-}
-
 void RabbitScene::InitScene() {
     const Layout L = Layout::current();
-    const float u = float(L.u), v = float(L.v);
-    m_pToolArray.clear();
-    m_pMoveArray.clear();
+    const float v = float(L.v);
     m_pWormArray.clear();
     m_pWoundArray.clear();
     m_pDebrisArray.clear();
@@ -160,41 +186,8 @@ void RabbitScene::InitScene() {
 
     addBackground("beijing1.png");
     addShade();
-    auto shelf = Sprite::createFromFrame("zhiwujia1.png");
-    shelf->setName("m_pShelf");
-    shelf->setAnchorPoint({0, 0});
-    shelf->setScaleX(u);
-    shelf->setScaleY(v);
-    shelf->setPosition(0, 0);
-    addChild(shelf, 2);
-    m_pShelf = shelf.get();
-
-    for (const ToolRow& t : kTools) {
-        const Vec2 at = shelfPoint(kToolX, t.ky);
-        auto tool = Sprite::createFromFrame(t.shelfFrame);
-        tool->setName(t.shelfName);
-        tool->setPosition(at);
-        m_pShelf->addChild(tool, 3);
-        this->*t.shelf = tool.get();
-        m_pToolArray.push_back(tool);
-        // Placed under the finger before it is ever shown.
-        auto copy = Sprite::createFromFrame(t.copyFrame);
-        copy->setName(t.copyName);
-        copy->setScale(u);
-        copy->setPosition(at);
-        copy->setVisible(false);
-        addChild(copy, 81);
-        this->*t.copy = copy.get();
-        m_pMoveArray.push_back(copy);
-    }
-
-    auto tray = Sprite::createFromFrame("tuoPan.png");
-    tray->setName("m_pTray");
-    tray->setScale(u);
-    tray->setVisible(false);
-    addChild(tray, 13);
-    m_pTray = tray.get();
-    m_pTray->setPosition(trayPlace(false));
+    addShelfWithTools();
+    m_pTray = tray_.addTray();
 
     auto rabbit = Sprite::createFromFile("tuzi.png");
     rabbit->setName("m_pRabbit");
@@ -240,31 +233,7 @@ void RabbitScene::InitScene() {
 
     WormRun();
 
-    Sprite** marks[5] = {&m_pStarMark1, &m_pStarMark2, &m_pStarMark3, &m_pStarMark4, &m_pStarMark5};
-    for (int k = 0; k < 5; ++k) {
-        auto mark = Sprite::createFromFrame("wanchengbiaoqian.png");
-        mark->setName("m_pStarMark" + std::to_string(k + 1));
-        mark->setPosition(shelfPoint(kMarkX, kMarkY[k]));
-        mark->setVisible(false);
-        m_pShelf->addChild(mark, 0);
-        *marks[k] = mark.get();
-    }
-    auto star = Sprite::createFromFrame("wanchengbiaoqian.png");
-    star->setName("m_pFlyStar");
-    star->setPosition(shelfPoint(kMarkX, kMarkY[0]));
-    star->setVisible(false);
-    addChild(star, 20);
-    m_pFlyStar = star.get();
-
-    auto arrow = Sprite::createFromFrame("jiantou.png");
-    arrow->setName("m_pArrow");
-    arrow->setScale(u);
-    arrow->setPosition(backgroundPoint(-0.0338462, 0.371824));
-    arrow->setRotation(-45);
-    arrow->setVisible(false);
-    addChild(arrow, 10);
-    m_pArrow = arrow.get();
-
+    addMarkersAndArrow();
     NormalAction();
 }
 
@@ -278,41 +247,25 @@ void RabbitScene::releaseLists() {
 
 // ---- Tools ----------------------------------------------------------------------------------
 
-void RabbitScene::toolPicked(int nTool) {
-    const ToolRow& t = kTools[nTool];
-    if (t.sound)
-        game::playEffect(t.sound);
-    if (t.happy)
-        HappyAction();
-    else
-        PainAction();
-    bool begun = false;
+bool RabbitScene::toolTaskBegun(int nTool) const {
     switch (nTool) {
         case kGlasses:
-            begun = !m_pGlasses->isVisible();
-            break;
+            return !m_pGlasses->isVisible();
         case kTweezers:
             // Only a worm that went into the tray counts; one that fell away does not.
-            for (const auto& worm : m_pWormArray)
-                begun = begun || worm->zOrder() == 13;
-            break;
+            return tray_.anyDelivered();
         case kOintment:
-            begun = anyHidden(m_pWoundArray);
-            break;
+            return anyHidden(m_pWoundArray);
         case kDryer:
-            begun = anyHidden(m_pDebrisArray);
-            break;
+            return anyHidden(m_pDebrisArray);
         case kScissors:
-            begun = anyHidden(m_pHairArray);
-            break;
+            return anyHidden(m_pHairArray);
     }
-    showArrow(t.arrowX, t.arrowY, begun);
+    return false;
 }
 
 void RabbitScene::toolMoved(int nTool, Vec2 p) {
-    const ToolRow& t = kTools[nTool];
-    Sprite* copy = this->*t.copy;
-    const Vec2 tip = toolTip(copy, t.tipX, t.tipY);
+    const Vec2 tip = toolTip(nTool);
     // Every visible item under the tip is treated, in list order, within the one move.
     auto treat = [&](const std::vector<RefPtr<Sprite>>& items, void (RabbitScene::*remove)(int)) {
         for (size_t i = 0; i < items.size(); ++i) {
@@ -332,30 +285,9 @@ void RabbitScene::toolMoved(int nTool, Vec2 p) {
                 m_pGlassesMove->setVisible(false);
             }
             break;
-        case kTweezers: {
-            for (size_t i = 0; i < m_pWormArray.size(); ++i) {
-                Sprite* worm = m_pWormArray[i].get();
-                if (worm->boundingBox().contains(tip) && m_nWormIndex < 0 && worm->isVisible()) {
-                    game::playEffect("getChongzi.mp3");
-                    hideArrow();
-                    m_nWormIndex = int(i);
-                    worm->stopAllActions();
-                    m_pTweezersMove->setSpriteFrame("jiazi1__.png");
-                    m_pTray->setVisible(true);
-                    m_pTray->runAction(MoveTo::create(0.5, trayPlace(true)));
-                }
-            }
-            if (m_nWormIndex >= 0) {
-                Sprite* worm = m_pWormArray[size_t(m_nWormIndex)].get();
-                // A worm in the tray (z 13) no longer follows the tweezers.
-                if (worm->zOrder() != 13) {
-                    hideArrow();
-                    worm->setPosition(tip);
-                    reorderChild(worm, m_pTweezersMove->zOrder());
-                }
-            }
+        case kTweezers:
+            tray_.move(tip);
             break;
-        }
         case kOintment:
             treat(m_pWoundArray, &RabbitScene::GetCaShangWill);
             break;
@@ -373,19 +305,6 @@ void RabbitScene::toolMoved(int nTool, Vec2 p) {
     }
 }
 
-void RabbitScene::putBack(int nTool) {
-    const ToolRow& t = kTools[nTool];
-    Sprite* copy = this->*t.copy;
-    copy->setPosition(shelfPoint(kToolX, t.ky));
-    copy->setVisible(false);
-    (this->*t.shelf)->setVisible(true);
-}
-
-void RabbitScene::sendTrayOut() {
-    m_pTray->stopAllActions();
-    m_pTray->runAction(Sequence::create({MoveTo::create(0.5, trayPlace(false)), thenGone()}));
-}
-
 void RabbitScene::toolReleased(int nTool) {
     switch (nTool) {
         case kGlasses:
@@ -395,12 +314,8 @@ void RabbitScene::toolReleased(int nTool) {
             break;
         case kTweezers:
             putBack(nTool);
-            if (m_nWormIndex >= 0) {
-                m_pTweezersMove->setSpriteFrame("jiazi1_.png");
-                // A worm already riding out in the tray is busy and does not fall.
-                GetChongZi(m_nWormIndex);
-                sendTrayOut();
-            }
+            // A worm already riding out in the tray is busy and does not fall.
+            tray_.release();
             break;
         case kScissors:
             m_pScissorsMove->stopAllActions();
@@ -420,12 +335,7 @@ RefPtr<Action> RabbitScene::thenGone() {
 }
 
 void RabbitScene::GetChongZi(int nIndex) {
-    Sprite* worm = m_pWormArray[size_t(nIndex)].get();
-    if (worm->numberOfRunningActions() > 0)
-        return;
-    const float bottom = float(-Layout::current().H * 0.5);
-    worm->runAction(MoveTo::create(2.0, {worm->position().x, bottom}));
-    worm->runAction(Sequence::create({FadeOut(2.0), thenGone()}));
+    tray_.drop(nIndex);
 }
 
 void RabbitScene::GetCaShangWill(int nIndex) {
@@ -490,17 +400,7 @@ void RabbitScene::JianDaoAction() {
 // ---- Per frame ------------------------------------------------------------------------------
 
 void RabbitScene::pollStage() {
-    if (m_nWormIndex < 0 || !m_pTray->isVisible())
-        return;
-    Sprite* worm = m_pWormArray[size_t(m_nWormIndex)].get();
-    if (worm->zOrder() == 13 || !m_pTray->boundingBox().contains(worm->position()))
-        return;
-    game::playEffect("chongziGo.wav");
-    m_pTweezersMove->setSpriteFrame("jiazi1_.png");
-    worm->setPosition(m_pTray->position());
-    reorderChild(worm, m_pTray->zOrder());
-    sendTrayOut();
-    worm->runAction(Sequence::create({MoveTo::create(0.5, trayPlace(false)), thenGone()}));
+    tray_.poll();
 }
 
 bool RabbitScene::taskDone(int k) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/treatment/TreatmentScene.h"
+#include "game/treatment/TweezersTray.h"
 
 class RabbitScene : public game::TreatmentScene {
   public:
@@ -56,7 +57,7 @@ class RabbitScene : public game::TreatmentScene {
     int m_bGlassesOn = 0;
 
   protected:
-    void toolPicked(int nTool) override;
+    bool toolTaskBegun(int nTool) const override;
     void toolMoved(int nTool, engine::Vec2 p) override;
     void toolReleased(int nTool) override;
     bool taskDone(int k) override;
@@ -68,10 +69,7 @@ class RabbitScene : public game::TreatmentScene {
   private:
     engine::Sprite* addBodySprite(const char* frame, const char* name, int z, double kx, double ky);
     engine::Vec2 bodyPoint(double kx, double ky) const;
-    engine::Vec2 trayPlace(bool inside) const;
-    // Copy back under the shelf point, hidden; the shelf tool shown again.
-    void putBack(int nTool);
-    void sendTrayOut();
     // Removal actions end here: the item hidden, the held worm let go.
     engine::RefPtr<engine::Action> thenGone();
+    game::TweezersTray tray_;
 };
