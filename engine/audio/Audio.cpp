@@ -1,5 +1,8 @@
 #include "engine/audio/Audio.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/RecordingAudio.h"
 
 namespace engine {
@@ -15,6 +18,10 @@ Audio& audio() {
 
 void setAudio(Audio* a) {
     gAudio = a;
+}
+
+float clampVolume(float volume) {
+    return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
 }  // namespace engine

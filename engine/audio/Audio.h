@@ -19,13 +19,25 @@ class Audio {
     virtual void stopMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
 
-    // Effects; the returned id can stop a looping effect. 0 when nothing plays (missing file).
+    // Effects; the returned id can stop, pause or resume that one sound. 0 when nothing plays
+    // (missing file). Preloading decodes a sound ahead, so its first play starts at once.
+    virtual void preloadEffect(const std::string& file) = 0;
     virtual unsigned playEffect(const std::string& file, bool loop = false) = 0;
     virtual void stopEffect(unsigned id) = 0;
+    virtual void pauseEffect(unsigned id) = 0;
+    virtual void resumeEffect(unsigned id) = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
+
+    // Volumes from 0 (silent) to 1 (as recorded); values outside are clamped. The effects'
+    // volume applies to every effect, playing or not yet started.
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void setEffectsVolume(float volume) = 0;
 };
+
+// A volume clamped to 0..1; NaN reads as silence.
+float clampVolume(float volume);
 
 // Turns a bare sound name ("button.mp3") into a path to open; empty when there is no such file.
 // Hosts pass one built on the resource search paths.

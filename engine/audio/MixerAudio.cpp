@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -122,14 +124,46 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop) {
     return lastId_;
 }
 
-void MixerAudio::stopEffect(unsigned id) {
+void MixerAudio::preloadEffect(const std::string& file) {
+    if (open_)
+        effect(file);
+}
+
+int MixerAudio::channelOf(unsigned id) const {
     if (!open_ || id == 0)
-        return;
+        return -1;
     for (size_t ch = 0; ch < channelIds_.size(); ++ch)
-        if (channelIds_[ch] == id) {
-            Mix_HaltChannel(int(ch));
-            channelIds_[ch] = 0;
-        }
+        if (channelIds_[ch] == id)
+            return int(ch);
+    return -1;
+}
+
+void MixerAudio::stopEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch < 0)
+        return;
+    Mix_HaltChannel(ch);
+    channelIds_[size_t(ch)] = 0;
+}
+
+void MixerAudio::pauseEffect(unsigned id) {
+    if (int ch = channelOf(id); ch >= 0)
+        Mix_Pause(ch);
+}
+
+void MixerAudio::resumeEffect(unsigned id) {
+    if (int ch = channelOf(id); ch >= 0)
+        Mix_Resume(ch);
+}
+
+void MixerAudio::setMusicVolume(float volume) {
+    if (open_)
+        Mix_VolumeMusic(int(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::setEffectsVolume(float volume) {
+    if (open_)
+        Mix_Volume(-1, int(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)));
 }
 
 void MixerAudio::pauseAllEffects() {

@@ -31,14 +31,21 @@ class MixerAudio : public Audio {
 
     // A missing or undecodable effect logs one line the first time it is asked for and plays
     // nothing, then or later.
+    void preloadEffect(const std::string& file) override;
     unsigned playEffect(const std::string& file, bool loop = false) override;
     void stopEffect(unsigned id) override;
+    void pauseEffect(unsigned id) override;
+    void resumeEffect(unsigned id) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
+    void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
 
   private:
     Mix_Chunk* effect(const std::string& file);
+    // The channel now playing effect `id`, or -1.
+    int channelOf(unsigned id) const;
     void freeMusic();
 
     SoundResolver resolver_;

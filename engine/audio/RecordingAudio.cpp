@@ -1,5 +1,6 @@
 #include "engine/audio/RecordingAudio.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -53,6 +54,37 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop) {
 void RecordingAudio::stopEffect(unsigned id) {
     requests_.push_back("stopEffect " + std::to_string(id));
     loops_.erase(id);
+}
+
+void RecordingAudio::preloadEffect(const std::string& file) {
+    requests_.push_back("preloadEffect " + file);
+    found(file);
+}
+
+void RecordingAudio::pauseEffect(unsigned id) {
+    requests_.push_back("pauseEffect " + std::to_string(id));
+}
+
+void RecordingAudio::resumeEffect(unsigned id) {
+    requests_.push_back("resumeEffect " + std::to_string(id));
+}
+
+namespace {
+std::string volumeRequest(const char* call, float volume) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %g", call, double(volume));
+    return text;
+}
+}  // namespace
+
+void RecordingAudio::setMusicVolume(float volume) {
+    musicVolume_ = clampVolume(volume);
+    requests_.push_back(volumeRequest("setMusicVolume", musicVolume_));
+}
+
+void RecordingAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = clampVolume(volume);
+    requests_.push_back(volumeRequest("setEffectsVolume", effectsVolume_));
 }
 
 void RecordingAudio::pauseAllEffects() {

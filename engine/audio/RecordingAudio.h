@@ -20,11 +20,19 @@ class RecordingAudio : public Audio {
     void stopMusic() override;
     bool isMusicPlaying() const override { return musicState_ == MusicState::Playing; }
 
+    void preloadEffect(const std::string& file) override;
     unsigned playEffect(const std::string& file, bool loop = false) override;
     void stopEffect(unsigned id) override;
+    void pauseEffect(unsigned id) override;
+    void resumeEffect(unsigned id) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
+    void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
+
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
 
     // The track last started (kept when it stops); empty before the first.
     const std::string& music() const { return music_; }
@@ -50,6 +58,8 @@ class RecordingAudio : public Audio {
     std::vector<std::string> effects_;
     std::map<unsigned, std::string> loops_;
     unsigned lastId_ = 0;
+    float musicVolume_ = 1;
+    float effectsVolume_ = 1;
 };
 
 }  // namespace engine

@@ -22,11 +22,16 @@ constexpr MethodSpec kMethods[] = {
     {"resumeMusic", "()V"},
     {"stopMusic", "()V"},
     {"isMusicPlaying", "()Z"},
+    {"preloadEffect", "(Ljava/lang/String;)V"},
     {"playEffect", "(Ljava/lang/String;Z)I"},
     {"stopEffect", "(I)V"},
+    {"pauseEffect", "(I)V"},
+    {"resumeEffect", "(I)V"},
     {"pauseAllEffects", "()V"},
     {"resumeAllEffects", "()V"},
     {"stopAllEffects", "()V"},
+    {"setMusicVolume", "(F)V"},
+    {"setEffectsVolume", "(F)V"},
 };
 
 // A Java string for the length of one call.
@@ -169,13 +174,52 @@ unsigned JniAudio::playEffect(const std::string& file, bool loop) {
     return id > 0 ? unsigned(id) : 0;
 }
 
-void JniAudio::stopEffect(unsigned id) {
+void JniAudio::callWithId(Method method, unsigned id) {
     if (id == 0)
         return;
-    call(StopEffect, 0, [id](JNIEnv* env, jobject player, jmethodID method) {
-        env->CallVoidMethod(player, method, jint(id));
+    call(method, 0, [id](JNIEnv* env, jobject player, jmethodID m) {
+        env->CallVoidMethod(player, m, jint(id));
         return 0;
     });
+}
+
+void JniAudio::callWithVolume(Method method, float volume) {
+    call(method, 0, [v = clampVolume(volume)](JNIEnv* env, jobject player, jmethodID m) {
+        env->CallVoidMethod(player, m, jfloat(v));
+        return 0;
+    });
+}
+
+void JniAudio::preloadEffect(const std::string& file) {
+    std::string found = path(file);
+    if (found.empty())
+        return;
+    call(PreloadEffect, 0, [&](JNIEnv* env, jobject player, jmethodID id) {
+        LocalString jpath(env, found);
+        if (jpath.get())
+            env->CallVoidMethod(player, id, jpath.get());
+        return 0;
+    });
+}
+
+void JniAudio::stopEffect(unsigned id) {
+    callWithId(StopEffect, id);
+}
+
+void JniAudio::pauseEffect(unsigned id) {
+    callWithId(PauseEffect, id);
+}
+
+void JniAudio::resumeEffect(unsigned id) {
+    callWithId(ResumeEffect, id);
+}
+
+void JniAudio::setMusicVolume(float volume) {
+    callWithVolume(SetMusicVolume, volume);
+}
+
+void JniAudio::setEffectsVolume(float volume) {
+    callWithVolume(SetEffectsVolume, volume);
 }
 
 void JniAudio::pauseAllEffects() {

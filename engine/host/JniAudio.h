@@ -29,13 +29,19 @@ class JniAudio : public Audio {
     void stopMusic() override;
     bool isMusicPlaying() const override;
 
-    // The object's own ids come back; one of 0 or below reads as "nothing plays", and stopping
-    // id 0 asks nothing.
+    // The object's own ids come back; one of 0 or below reads as "nothing plays", and stopping,
+    // pausing or resuming id 0 asks nothing.
+    void preloadEffect(const std::string& file) override;
     unsigned playEffect(const std::string& file, bool loop = false) override;
     void stopEffect(unsigned id) override;
+    void pauseEffect(unsigned id) override;
+    void resumeEffect(unsigned id) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
+    // Handed over clamped to 0..1.
+    void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
 
   private:
     enum Method {
@@ -44,11 +50,16 @@ class JniAudio : public Audio {
         ResumeMusic,
         StopMusic,
         IsMusicPlaying,
+        PreloadEffect,
         PlayEffect,
         StopEffect,
+        PauseEffect,
+        ResumeEffect,
         PauseAllEffects,
         ResumeAllEffects,
         StopAllEffects,
+        SetMusicVolume,
+        SetEffectsVolume,
         MethodCount
     };
 
@@ -60,6 +71,8 @@ class JniAudio : public Audio {
     template <typename R, typename F>
     R call(Method method, R fallback, F&& invoke) const;
     void callVoid(Method method);
+    void callWithId(Method method, unsigned id);
+    void callWithVolume(Method method, float volume);
 
     JavaVM* vm_;
     jobject player_;

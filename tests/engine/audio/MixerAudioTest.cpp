@@ -213,6 +213,8 @@ TEST_F(MixerAudioTest, LoopingEffectStopsByIdPauseOrStopAll) {
         {"stop by id", [](MixerAudio& a, unsigned id) { a.stopEffect(id); }},
         {"stop all", [](MixerAudio& a, unsigned) { a.stopAllEffects(); }},
         {"pause all", [](MixerAudio& a, unsigned) { a.pauseAllEffects(); }},
+        {"pause by id", [](MixerAudio& a, unsigned id) { a.pauseEffect(id); }},
+        {"effects volume 0", [](MixerAudio& a, unsigned) { a.setEffectsVolume(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +225,7 @@ TEST_F(MixerAudioTest, LoopingEffectStopsByIdPauseOrStopAll) {
         // The 0.4 s sound goes on past its length only because it loops.
         advance(700);
         c.silence(*a, loop);
-        if (std::string(c.name) == "stop by id")
+        if (std::string(c.name) == "stop by id" || std::string(c.name) == "pause by id")
             a->stopEffect(once);  // already over: must not touch anything else
         advance(150);
         size_t from = written();
@@ -236,19 +238,47 @@ TEST_F(MixerAudioTest, LoopingEffectStopsByIdPauseOrStopAll) {
 }
 
 TEST_F(MixerAudioTest, ResumedEffectsPlayOn) {
+    struct Case {
+        const char* name;
+        std::function<void(MixerAudio&, unsigned)> pause, resume;
+    };
+    const std::vector<Case> cases = {
+        {"all", [](MixerAudio& a, unsigned) { a.pauseAllEffects(); },
+         [](MixerAudio& a, unsigned) { a.resumeAllEffects(); }},
+        {"by id", [](MixerAudio& a, unsigned id) { a.pauseEffect(id); },
+         [](MixerAudio& a, unsigned id) { a.resumeEffect(id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = makeAudio();
+        unsigned id = a->playEffect("beep.wav", true);
+        advance(200);
+        c.pause(*a, id);
+        advance(150);
+        size_t from = written();
+        advance(200);
+        size_t to = written();
+        c.resume(*a, id);
+        advance(300);
+        a.reset();
+        EXPECT_EQ(loudSamples(from, to), 0u);
+        EXPECT_GT(loudSamples(to), size_t(kRate / 10));
+    }
+}
+
+TEST_F(MixerAudioTest, MusicVolumeZeroIsSilentAndOneIsAsRecorded) {
     auto a = makeAudio();
-    a->playEffect("beep.wav", true);
-    advance(200);
-    a->pauseAllEffects();
+    a->setMusicVolume(0);
+    a->playMusic("tune.mp3", true);
+    advance(300);
+    size_t quietTo = written();
+    a->setMusicVolume(7);  // clamped to full volume
     advance(150);
     size_t from = written();
-    advance(200);
-    size_t to = written();
-    a->resumeAllEffects();
     advance(300);
     a.reset();
-    EXPECT_EQ(loudSamples(from, to), 0u);
-    EXPECT_GT(loudSamples(to), size_t(kRate / 10));
+    EXPECT_EQ(loudSamples(0, quietTo), 0u);
+    EXPECT_GT(loudSamples(from), size_t(kRate / 10));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/RecordingAudio.h"
 #include "engine/core/Log.h"
 
@@ -66,6 +68,18 @@ TEST(RecordingAudioTest, EffectsAreRecordedDrainedAndLoopsTracked) {
                        "playEffect chuifengji.mp3 loop -> " + std::to_string(dryer),
                        "stopEffect " + b, "stopEffect " + c, "pauseAllEffects",
                        "playEffect button.mp3 -> " + std::to_string(dryer + 1), "stopAllEffects"}));
+}
+
+TEST(RecordingAudioTest, VolumesAreClampedAndRecorded) {
+    RecordingAudio a;
+    EXPECT_EQ(a.musicVolume(), 1.0f);
+    a.setMusicVolume(0.5f);
+    a.setEffectsVolume(3);
+    a.setMusicVolume(std::nanf(""));
+    EXPECT_EQ(a.musicVolume(), 0.0f);
+    EXPECT_EQ(a.effectsVolume(), 1.0f);
+    EXPECT_EQ(a.requests(),
+              (Strings{"setMusicVolume 0.5", "setEffectsVolume 1", "setMusicVolume 0"}));
 }
 
 TEST(RecordingAudioTest, WithAResolverMissingSoundsPlayNothing) {

@@ -94,7 +94,23 @@ const std::vector<Request>& requests() {
          [](Audio& a) { return a.playEffect("button.mp3"); },
          {"playEffect /res/button.mp3"},
          7},
+        {"preload effect",
+         [](Audio& a) { return a.preloadEffect("buzz.wav"), 0u; },
+         {"preloadEffect /res/buzz.wav"}},
         {"stop effect", [](Audio& a) { return a.stopEffect(7), 0u; }, {"stopEffect 7"}},
+        {"pause effect", [](Audio& a) { return a.pauseEffect(7), 0u; }, {"pauseEffect 7"}},
+        {"resume effect", [](Audio& a) { return a.resumeEffect(7), 0u; }, {"resumeEffect 7"}},
+        {"pause no effect", [](Audio& a) { return a.pauseEffect(0), 0u; }, {}},
+        {"resume no effect", [](Audio& a) { return a.resumeEffect(0), 0u; }, {}},
+        {"music volume",
+         [](Audio& a) { return a.setMusicVolume(0.25f), 0u; },
+         {"setMusicVolume 0.25"}},
+        {"music volume too loud",
+         [](Audio& a) { return a.setMusicVolume(1.5f), 0u; },
+         {"setMusicVolume 1.0"}},
+        {"effects volume below silence",
+         [](Audio& a) { return a.setEffectsVolume(-2), 0u; },
+         {"setEffectsVolume 0.0"}},
         {"pause effects", [](Audio& a) { return a.pauseAllEffects(), 0u; }, {"pauseAllEffects"}},
         {"resume effects", [](Audio& a) { return a.resumeAllEffects(), 0u; }, {"resumeAllEffects"}},
         {"stop effects", [](Audio& a) { return a.stopAllEffects(), 0u; }, {"stopAllEffects"}},
@@ -173,11 +189,13 @@ TEST_F(JniAudioTest, ThrowingPlayerCostsOneLogLinePerCall) {
             EXPECT_EQ(r.make(*audio), 0u);
             EXPECT_FALSE(mainEnv->ExceptionCheck());
             EXPECT_EQ(calls(), r.received);
+            // A request that reaches the player costs one line; one that asks nothing, none.
             auto lines = LogBuffer::shared().drain();
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find("java.lang.IllegalStateException: no sound for"),
-                      std::string::npos)
-                << lines[0];
+            ASSERT_EQ(lines.size(), r.received.size());
+            if (!lines.empty())
+                EXPECT_NE(lines[0].find("java.lang.IllegalStateException: no sound for"),
+                          std::string::npos)
+                    << lines[0];
         }
     });
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;

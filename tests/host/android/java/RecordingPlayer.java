@@ -36,7 +36,12 @@ final class RecordingPlayer implements ClinicAudio {
         record("playEffect " + path + loop(loop));
         return ++lastId;
     }
+    @Override public void preloadEffect(String path) { record("preloadEffect " + path); }
     @Override public void stopEffect(int id) { record("stopEffect " + id); }
+    @Override public void pauseEffect(int id) { record("pauseEffect " + id); }
+    @Override public void resumeEffect(int id) { record("resumeEffect " + id); }
+    @Override public void setMusicVolume(float v) { record("setMusicVolume " + v); }
+    @Override public void setEffectsVolume(float v) { record("setEffectsVolume " + v); }
     @Override public void pauseAllEffects() { record("pauseAllEffects"); }
     @Override public void resumeAllEffects() { record("resumeAllEffects"); }
     @Override public void stopAllEffects() { record("stopAllEffects"); }

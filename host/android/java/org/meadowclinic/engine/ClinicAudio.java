@@ -24,6 +24,9 @@ public interface ClinicAudio {
 
     boolean isMusicPlaying();
 
+    /** Decodes an effect ahead, so that its first {@link #playEffect} starts at once. */
+    void preloadEffect(String path);
+
     /**
      * Starts a short effect, looping until stopped when {@code loop} is true.
      *
@@ -33,9 +36,20 @@ public interface ClinicAudio {
 
     void stopEffect(int id);
 
+    /** Pause and resume one effect by the id {@link #playEffect} gave; an ended one is ignored. */
+    void pauseEffect(int id);
+
+    void resumeEffect(int id);
+
     void pauseAllEffects();
 
     void resumeAllEffects();
 
     void stopAllEffects();
+
+    /** From 0 (silent) to 1 (as recorded); the library clamps what it hands over. */
+    void setMusicVolume(float volume);
+
+    /** Applies to every effect, playing or started later. */
+    void setEffectsVolume(float volume);
 }

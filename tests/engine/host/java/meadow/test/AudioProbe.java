@@ -38,7 +38,12 @@ public class AudioProbe {
         record("playEffect " + path + (loop ? " loop" : ""));
         return nextId;
     }
+    public void preloadEffect(String path) { record("preloadEffect " + path); }
     public void stopEffect(int id) { record("stopEffect " + id); }
+    public void pauseEffect(int id) { record("pauseEffect " + id); }
+    public void resumeEffect(int id) { record("resumeEffect " + id); }
+    public void setMusicVolume(float v) { record("setMusicVolume " + v); }
+    public void setEffectsVolume(float v) { record("setEffectsVolume " + v); }
     public void pauseAllEffects() { record("pauseAllEffects"); }
     public void resumeAllEffects() { record("resumeAllEffects"); }
     public void stopAllEffects() { record("stopAllEffects"); }
