@@ -186,8 +186,8 @@ void FruitResult::ResultShow(int nType, float fRate, float fStage) {
     m_nShowType = nType;
     m_nStageNumber = int(fStage);
     m_pLevelNumber->setSpriteFrame(std::to_string(m_nStageNumber) + ".png");
-    if (m_nStageNumber == 2 || m_nStageNumber == 4) {
-        m_pStageIcon->setSpriteFrame(m_nStageNumber == 2 ? "shuiguo.png" : "houzi4.png");
+    if (const char* icon = game::stageIcon(m_nStageNumber)) {
+        m_pStageIcon->setSpriteFrame(icon);
         m_pStageIcon->setVisible(true);
     }
     Parts& p = parts_;
@@ -272,19 +272,17 @@ void FruitResult::menuClose3Callback(Node*) {
     if (m_nShowType == kCongratulation)
         director().replaceScene(MapScene::scene());
     else if (m_nShowType == kMapConfirmation)
-        hideStageShade();
+        backToPlay();
 }
 
 void FruitResult::menuNoToMapCallback(Node*) {
     leave();
     log("FruitResult: back to the stage");
     setVisible(false);
-    hideStageShade();
+    backToPlay();
 }
 
-void FruitResult::hideStageShade() {
-    Scene* scene = director().runningScene();
-    Node* stage = scene ? scene->childByTag(game::kStageLayerTag) : nullptr;
-    if (Node* shade = stage ? stage->childByTag(100) : nullptr)
-        shade->setVisible(false);
+void FruitResult::backToPlay() {
+    if (backToPlay_)
+        backToPlay_();
 }

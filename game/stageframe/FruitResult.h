@@ -2,6 +2,8 @@
 // The one modal panel every stage shows over itself: a mini-game's win or loss, the map
 // confirmation, a treatment stage's congratulation. Its buttons lead to the next stage, a replay,
 // the map, or back into play.
+#include <functional>
+
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
@@ -24,6 +26,12 @@ class FruitResult : public engine::Layer {
     void menuClose3Callback(engine::Node* sender);
     void menuNoToMapCallback(engine::Node* sender);
 
+    // Star 1 to 3 of the win panel.
+    engine::Sprite* winStar(int k) const { return parts_.star[k - 1]; }
+    // What the map confirmation's no and close do to the stage under the panel: take its shade
+    // away.
+    void setBackToPlay(std::function<void()> fn) { backToPlay_ = std::move(fn); }
+
     engine::Sprite* m_pWinPanel = nullptr;
     engine::Sprite* m_pFailPanel = nullptr;
     engine::Sprite* m_pAskPanel = nullptr;
@@ -36,7 +44,7 @@ class FruitResult : public engine::Layer {
   private:
     // Every way out of the panel first gives input back and drops a pending ending.
     void leave();
-    void hideStageShade();
+    void backToPlay();
 
     // The panels' parts that the modes switch on and off.
     struct Parts {
@@ -47,4 +55,5 @@ class FruitResult : public engine::Layer {
         engine::MenuItemImage *askClose, *askYes, *askNo, *askReplay, *askNext;
     } parts_{};
     engine::RefPtr<engine::Sprite> levelSign_;
+    std::function<void()> backToPlay_;
 };

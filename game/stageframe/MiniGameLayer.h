@@ -1,42 +1,90 @@
 #pragma once
-// What the two timed mini-games share around their play: how a game ended, its score, the ending
-// that takes the play pieces away and opens the result panel by the way the game ended, and the
-// star award that raises the stage's stored rating.
+// What the two timed mini-games share around their play: the clock, the time label, the bar with
+// its stars and fire, how a game ended and its score, the refresh that wins at a full bar, the
+// ending that takes the play pieces away and opens the result panel by the way the game ended,
+// and the star award that raises the stage's stored rating.
+#include <span>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Label.h"
+#include "engine/core/ParticleEffect.h"
+#include "engine/core/ProgressBar.h"
 #include "engine/core/Sprite.h"
 #include "game/stageframe/StageLayer.h"
 
 namespace game {
 
+// The pieces around the bar that each mini-game lays out in its own z-orders.
+enum class HudPiece {
+    ClockBack,
+    LevelSign,
+    Star1,
+    Star2,
+    Star3,
+    BarFrame,
+    ProgressBar,
+    Icon,
+    TimeLabel,
+    FireEffect
+};
+enum class HudScale { U, V };
+
+// One piece: what it is made from (a frame; the particle description for the fire; unused for the
+// label), its z, its scale and its place as fractions of the window from its centre.
+struct HudRow {
+    HudPiece piece;
+    const char* name;
+    const char* image;
+    int z;
+    HudScale scale;
+    double kx, ky;
+};
+
 // How a mini-game's frame differs from the other's.
 struct MiniGameDesc {
     StageFrameDesc frame;
-    float scoreDivisor;  // the score that fills the bar
+    int scoreToFill;              // the score that fills the bar
+    const char* levelNumber;      // the frame beside the level sign
+    std::span<const HudRow> hud;  // added in this order
 };
 
 class MiniGameLayer : public StageLayer {
   public:
     // m_nOverType values.
     enum OverType { kWon = 0, kBombTouched = 1, kTimeUp = 2, kMapAsked = 3 };
+    static constexpr int kClockSeconds = 30;
 
-    explicit MiniGameLayer(const MiniGameDesc& desc)
-        : StageLayer(desc.frame), scoreDivisor_(desc.scoreDivisor) {}
+    explicit MiniGameLayer(const MiniGameDesc& desc) : StageLayer(desc.frame), desc_(desc) {}
 
     using StageLayer::GameOver;
     void GameOver() override;
     // The panel has slid in: a won game pops its stars and stores its rating.
-    void StarGet(engine::Node* panel);
+    void StarGet(FruitResult* panel);
+    // Shows the clock, the bar and the stars; a full bar wins at once.
+    void SceneFresh();
 
+    // The clock; a stage that overrides it calls it too.
+    void update(float dt) override;
     nlohmann::json state() const override;
 
+    engine::Size m_sizeWin;
+    bool m_bGameStart = false;
+    int m_nCountDown = kClockSeconds;
+    float m_fSecondTimer = 0;
     bool m_bGameOver = false;
     int m_nOverType = kWon;
     float m_nGameScore = 0;
     engine::Sprite* m_pExplosion = nullptr;
+    engine::Sprite* m_pStar1 = nullptr;
+    engine::Sprite* m_pStar2 = nullptr;
+    engine::Sprite* m_pStar3 = nullptr;
+    engine::ProgressBar* m_pProgressBar = nullptr;
+    engine::Label* m_pTimeLabel = nullptr;
+    engine::ParticleEffect* m_pFireEffect = nullptr;
 
   protected:
-    float scoreShare() const override { return m_nGameScore / scoreDivisor_; }
+    float scoreShare() const override { return m_nGameScore / float(desc_.scoreToFill); }
     bool barIgnoresPresses() const override;
     void prepareResultPanel() override;
     engine::RefPtr<engine::Action> afterPanelSlide(FruitResult* panel) override;
@@ -44,8 +92,28 @@ class MiniGameLayer : public StageLayer {
     // The play pieces the stage takes out of its layer before the result panel comes.
     virtual void removePlayPieces() {}
 
+    // The first steps of set-up: the track (paused while sound is off), the generator seeded with
+    // the current time, the window size.
+    void startSetUp();
+    // The shade and the hidden explosion, at v over the window.
+    void addShadeAndExplosion();
+    // The stage's pieces around the bar in table order, the menu bar and the win fireworks.
+    void addHud();
+    // The tap hint's pulse, for ever, about its resting scale 2u/3.
+    static void pulseTapHint(engine::Sprite* hint);
+    // The bar's fill line at the current share: where a catch flies to and the fire flares.
+    engine::Vec2 barFillPoint() const;
+    // A catch has reached the bar: the fire flares at the fill line before the score rises.
+    void flareFire();
+    // A bomb or the dynamite tapped at `at`: the game is lost with a bang.
+    void explode(engine::Vec2 at);
+
   private:
-    float scoreDivisor_;
+    // A full bar or a good enough score at time-up: fireworks, then the result.
+    void winGame();
+    void addHudPiece(const HudRow& row);
+
+    MiniGameDesc desc_;
 };
 
 }  // namespace game

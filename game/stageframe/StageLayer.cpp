@@ -174,7 +174,7 @@ void StageLayer::menuMapCallback(Node*) {
         return;
     playEffect("button.mp3");
     onMapConfirmation();
-    openResultPanel(FruitResult::kMapConfirmation, scoreShare());
+    openResultPanel(FruitResult::kMapConfirmation, scoreShare(), false);
     if (desc_.treatment)
         m_bFinishGame = false;
 }
@@ -183,17 +183,18 @@ void StageLayer::menuMapCallback(Node*) {
 
 void StageLayer::GameOver(int nType, float fRate) {
     prepareResultPanel();
-    openResultPanel(nType, fRate);
+    openResultPanel(nType, fRate, true);
 }
 
-FruitResult* StageLayer::openResultPanel(int mode, float fRate) {
+FruitResult* StageLayer::openResultPanel(int mode, float fRate, bool ending) {
     auto panel = FruitResult::create();
     addChild(panel, 101);
     m_pShade->setVisible(true);
     panel->ResultShow(mode, fRate, float(desc_.number));
+    panel->setBackToPlay([this] { m_pShade->setVisible(false); });
     panel->setPosition(0, float(Layout::current().H));
     RefPtr<Action> slide = EaseElasticOut::create(MoveTo::create(1.0, {0, 0}));
-    if (RefPtr<Action> then = afterPanelSlide(panel.get()))
+    if (RefPtr<Action> then = ending ? afterPanelSlide(panel.get()) : nullptr)
         slide = Sequence::create({slide, then});
     panel->runAction(slide);
     closeInput();

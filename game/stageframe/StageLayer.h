@@ -83,7 +83,8 @@ class StageLayer : public engine::Layer, public StateSource {
     virtual float scoreShare() const { return 0; }
     // Mini-games: what the ending does to the stage before the panel comes.
     virtual void prepareResultPanel() {}
-    // Mini-games: what runs once the panel has slid in; null for nothing.
+    // Mini-games: what runs once an ending's panel has slid in; null for nothing. The map
+    // confirmation's panel is no ending and is followed by nothing.
     virtual engine::RefPtr<engine::Action> afterPanelSlide(FruitResult*) { return nullptr; }
     // Mini-games: the map button marks the game as interrupted.
     virtual void onMapConfirmation() {}
@@ -93,8 +94,9 @@ class StageLayer : public engine::Layer, public StateSource {
     // "hei.png" over the whole window at z 100, tag 100, hidden.
     void addShade();
     // A fresh panel on the layer at z 101, shown in `mode`, one screen above its place, sliding
-    // down with a spring; input is off while it is up.
-    FruitResult* openResultPanel(int mode, float fRate);
+    // down with a spring; an ending's panel is then followed by afterPanelSlide. Input is off
+    // while it is up.
+    FruitResult* openResultPanel(int mode, float fRate, bool ending);
 
     engine::ParticleEffect* winEffect(int index) const;
 
