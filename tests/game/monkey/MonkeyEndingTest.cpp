@@ -1,0 +1,183 @@
+// How a monkey game ends: a full bar, time-up by the score, the dynamite; the stored rating only
+// rises; taps after the end; the map confirmation during play.
+#include <algorithm>
+
+#include "tests/game/monkey/MonkeyFixture.h"
+
+namespace game::testing {
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST_F(MonkeyTest, TheTenthCatchWinsAtOnceAndStopsTheClock) {
+    bootToMonkey({{"Stage4State", 1}});
+    startPlaying();
+    catchUntil(10);
+    MonkeyScene* s = game();
+    ASSERT_TRUE(s->m_bGameOver);
+    EXPECT_EQ(s->m_nOverType, 0);
+    EXPECT_EQ(barStars(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(contains(audio.drainEffects(), "win.mp3"));
+    const int left = s->m_nCountDown;
+    EXPECT_GT(left, 0);
+    // No new load comes.
+    EXPECT_FALSE(swing()->isVisible());
+
+    driver->seconds(2.5);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(s->m_nWinIndex, 6);
+    EXPECT_EQ(s->m_nCountDown, left);
+    EXPECT_TRUE(panel()->m_pWinPanel->isVisible());
+    EXPECT_EQ(panel()->m_nStageNumber, 4);
+    EXPECT_EQ(panel()->m_pStageIcon->imageName(), "houzi4.png");
+    EXPECT_NE(find("m_pSwing"), nullptr);  // it stays under the shade
+    EXPECT_TRUE(s->m_pShade->isVisible());
+    EXPECT_TRUE(m_bFinishGame);
+    EXPECT_EQ(m_nStage4State, 1);
+
+    driver->seconds(1.0);
+    EXPECT_EQ(winStars(), (std::vector<std::string>{"lit", "lit", "lit"}));
+    EXPECT_EQ(m_nStage4State, 3);
+    EXPECT_EQ(storedRating(), 3);
+}
+
+struct TimeUpCase {
+    const char* name;
+    int monkeys;
+    int storedBefore;
+    int overType;
+    std::vector<bool> barStars;         // top, middle, bottom
+    std::vector<std::string> winStars;  // empty: a loss panel
+    int storedAfter;
+};
+
+void PrintTo(const TimeUpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MonkeyTimeUpTest : public MonkeyTest, public ::testing::WithParamInterface<TimeUpCase> {};
+
+TEST_P(MonkeyTimeUpTest, TheScoreAtTimeUpRatesTheGame) {
+    const TimeUpCase& c = GetParam();
+    bootToMonkey({{"Stage4State", c.storedBefore}});
+    startPlaying();
+    MonkeyScene* s = game();
+    s->m_nGameScore = float(c.monkeys);
+    s->m_nCountDown = 1;
+    ASSERT_TRUE(runUntil([&] { return s->m_bGameOver; }));
+    EXPECT_EQ(s->m_nCountDown, 0);
+    EXPECT_EQ(s->m_nOverType, c.overType);
+    EXPECT_EQ(barStars(), c.barStars);
+
+    driver->seconds(c.winStars.empty() ? 0.5 : 2.5);
+    ASSERT_NE(panel(), nullptr);
+    driver->seconds(1.0);
+    if (c.winStars.empty()) {
+        EXPECT_TRUE(panel()->m_pFailPanel->isVisible());
+        EXPECT_TRUE(contains(shownImages(panel()->m_pFailPanel), "time is out.png"));
+        EXPECT_FALSE(m_bFinishGame);
+    } else {
+        EXPECT_EQ(winStars(), c.winStars);
+        EXPECT_TRUE(m_bFinishGame);
+    }
+    EXPECT_EQ(m_nStage4State, c.storedAfter);
+    EXPECT_EQ(storedRating(), c.storedAfter);
+}
+
+const std::vector<std::string> kOneStar{"lit", "unlit", "unlit"};
+const std::vector<std::string> kTwoStars{"lit", "lit", "unlit"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, MonkeyTimeUpTest,
+    ::testing::Values(
+        TimeUpCase{"5 monkeys lose", 5, 0, 2, {false, false, false}, {}, 0},
+        TimeUpCase{"6 monkeys, one star", 6, 0, 0, {false, false, true}, kOneStar, 1},
+        TimeUpCase{"8 monkeys, still one star", 8, 0, 0, {false, false, true}, kOneStar, 1},
+        TimeUpCase{"9 monkeys, two stars", 9, 1, 0, {false, true, false}, kTwoStars, 2},
+        TimeUpCase{
+            "9 monkeys after a 3-star game keep 3", 9, 3, 0, {false, true, false}, kTwoStars, 3},
+        TimeUpCase{"5 monkeys after a 2-star game keep 2", 5, 2, 2, {false, false, false}, {}, 2}));
+
+TEST_F(MonkeyTest, TheDynamiteExplodesAndLosesWithoutStars) {
+    bootToMonkey({{"Stage4State", 2}});
+    startPlaying();
+    MonkeyScene* s = game();
+    holdSwing(1, 40, 7);
+    const engine::Vec2 at = s->GetMonkeyPos();
+    audio.drainEffects();
+    driver->tap(at);
+    EXPECT_TRUE(s->m_bGameOver);
+    EXPECT_EQ(s->m_nOverType, 1);
+    EXPECT_FALSE(swing()->isVisible());
+    EXPECT_FALSE(s->m_pMonkeyFly->isVisible());
+    EXPECT_TRUE(s->m_pExplosion->isVisible());
+    EXPECT_EQ(s->m_pExplosion->position(), at);
+    EXPECT_EQ(audio.drainEffects(), (std::vector<std::string>{"bombget.wav"}));
+
+    driver->seconds(0.3);
+    EXPECT_FALSE(s->m_pExplosion->isVisible());
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_TRUE(contains(shownImages(panel()->m_pFailPanel), "oh.png"));
+    EXPECT_FALSE(m_bFinishGame);
+    driver->seconds(2);
+    EXPECT_EQ(winStars(), (std::vector<std::string>{"hidden", "hidden", "hidden"}));
+    EXPECT_EQ(s->m_nGameScore, 1);
+    EXPECT_EQ(m_nStage4State, 2);
+    EXPECT_EQ(storedRating(), 2);
+}
+
+TEST_F(MonkeyTest, AfterTheEndATapOnlyFoldsTheBar) {
+    bootToMonkey();
+    startPlaying();
+    tapNode("m_pSpreadItem");
+    driver->seconds(0.2);
+    ASSERT_TRUE(m_bButtonSpend);
+    MonkeyScene* s = game();
+    s->m_nGameScore = 6;
+    s->m_nCountDown = 1;
+    ASSERT_TRUE(runUntil([&] { return s->m_bGameOver; }));
+
+    holdSwing(0, 0, 0);  // a monkey where it could be tapped
+    driver->tap(s->GetMonkeyPos());
+    EXPECT_FALSE(s->m_bCatching);
+    EXPECT_TRUE(swing()->isVisible());
+    driver->seconds(0.6);
+    EXPECT_EQ(s->m_nGameScore, 6);
+    EXPECT_FALSE(m_bButtonSpend);
+    tapNode("m_pSpreadItem");
+    driver->seconds(0.2);
+    EXPECT_FALSE(m_bButtonSpend);
+}
+
+TEST_F(MonkeyTest, NoOnTheMapConfirmationGoesBackToPlayThatRanOnUnderThePanel) {
+    bootToMonkey();
+    startPlaying();
+    tapNode("m_pMapItem");
+    MonkeyScene* s = game();
+    EXPECT_EQ(s->m_nOverType, 3);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_TRUE(panel()->m_pAskPanel->isVisible());
+    EXPECT_EQ(panel()->m_pStageIcon->imageName(), "houzi4.png");
+    EXPECT_FALSE(m_bTouchVisible);
+    const int left = s->m_nCountDown;
+    driver->seconds(2.1);
+    EXPECT_LT(s->m_nCountDown, left);
+    // Taps on the swing do nothing while the panel is up.
+    holdSwing(0, 0, 0);
+    driver->tap(s->GetMonkeyPos());
+    EXPECT_FALSE(s->m_bCatching);
+
+    tapNode("askNo");
+    EXPECT_TRUE(m_bTouchVisible);
+    EXPECT_FALSE(s->m_pShade->isVisible());
+    catchMonkey();
+    EXPECT_EQ(s->m_nGameScore, 2);
+    s->m_nCountDown = 1;
+    driver->seconds(1.6);
+    EXPECT_EQ(s->m_nOverType, 2);
+}
+
+}  // namespace
+}  // namespace game::testing
