@@ -109,6 +109,22 @@ Point Bot::centre(const json& node) {
             b[1].get<double>() + b[3].get<double>() / 2};
 }
 
+const json* Bot::findIn(const json& node, const std::string& name) {
+    if (node.value("name", "") == name)
+        return &node;
+    if (!node.contains("children"))
+        return nullptr;
+    for (const json& child : node["children"])
+        if (const json* found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+bool Bot::boxContains(const json& box, Point p) {
+    const double x = box[0], y = box[1], w = box[2], h = box[3];
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+}
+
 std::optional<Point> Bot::centreOf(const std::string& name) {
     if (auto node = find(name))
         return centre(*node);

@@ -39,6 +39,10 @@ class Bot {
     std::optional<nlohmann::json> find(const std::string& name);
     // The centre of a node's box, in window points.
     static Point centre(const nlohmann::json& node);
+    // The first node of that name in a snapshot's tree, or null.
+    static const nlohmann::json* findIn(const nlohmann::json& tree, const std::string& name);
+    // Whether a point lies in a node's box (edges included).
+    static bool boxContains(const nlohmann::json& box, Point p);
     std::optional<Point> centreOf(const std::string& name);
     // The window size, from the running scene's box.
     Point window();

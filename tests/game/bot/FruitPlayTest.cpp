@@ -4,28 +4,13 @@
 #include <optional>
 
 #include "tests/game/bot/BotFixture.h"
+#include "tests/game/bot/MiniGameResult.h"
 #include "tests/game/bot/RabbitPlayer.h"
 
 namespace game::bot {
 namespace {
 
 using nlohmann::json;
-
-const json* findIn(const json& node, const std::string& name) {
-    if (node.value("name", "") == name)
-        return &node;
-    if (!node.contains("children"))
-        return nullptr;
-    for (const json& child : node["children"])
-        if (const json* found = findIn(child, name))
-            return found;
-    return nullptr;
-}
-
-bool boxContains(const json& box, Point p) {
-    const double x = box[0], y = box[1], w = box[2], h = box[3];
-    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
-}
 
 class FruitPlayer {
   public:
@@ -52,7 +37,7 @@ class FruitPlayer {
   private:
     // The centre of the fruit while it falls wholly in sight, unless a bomb covers it.
     std::optional<Point> safeFruit(const json& tree) const {
-        const json* fruit = findIn(tree, "m_pFruit");
+        const json* fruit = Bot::findIn(tree, "m_pFruit");
         if (!fruit || (*fruit)["rotation"] != 0)
             return std::nullopt;
         const json& b = (*fruit)["box"];
@@ -61,8 +46,8 @@ class FruitPlayer {
             return std::nullopt;
         const Point at = Bot::centre(*fruit);
         for (const char* name : {"m_pBomb1", "m_pBomb2"}) {
-            const json* bomb = findIn(tree, name);
-            if (bomb && (*bomb)["visible"].get<bool>() && boxContains((*bomb)["box"], at))
+            const json* bomb = Bot::findIn(tree, name);
+            if (bomb && (*bomb)["visible"].get<bool>() && Bot::boxContains((*bomb)["box"], at))
                 return std::nullopt;
         }
         return at;
@@ -88,7 +73,7 @@ TEST_F(FruitPlayTest, FromTheRabbitsNextButtonToAThreeStarWinAndStageThreeOpen) 
     RabbitPlayer(bot).allTasks();
     ASSERT_TRUE(bot.waitUntil(
         [](const json& s) {
-            const auto next = findIn(s["tree"], "askNext");
+            const auto next = Bot::findIn(s["tree"], "askNext");
             return next && (*next)["visible"].get<bool>();
         },
         12));
@@ -102,29 +87,16 @@ TEST_F(FruitPlayTest, FromTheRabbitsNextButtonToAThreeStarWinAndStageThreeOpen) 
 
     bot.wait(2.5 + 1.0 + 1.0);  // fireworks, the panel's slide, the stars' pops
     json s = bot.snapshot();
-    const json* win = findIn(s["tree"], "m_pWinPanel");
-    ASSERT_NE(win, nullptr);
-    EXPECT_TRUE((*win)["visible"].get<bool>());
-    int lit = 0;
-    for (const json& child : (*win)["children"])
-        if (child["tag"] >= 1 && child["tag"] <= 3 && child["type"] == "Sprite")
-            lit += child["visible"].get<bool>() && child["image"] == "xingxing1_.png";
-    EXPECT_EQ(lit, 3);
+    EXPECT_EQ(litWinStars(s), 3);
     EXPECT_EQ(s["globals"]["m_nStage2State"], 3);
     EXPECT_EQ(s["settings"]["Stage2State"], 3);
 
     ASSERT_TRUE(bot.tapNode("winClose"));
     ASSERT_TRUE(bot.waitForScene("MapScene", 1));
     s = bot.snapshot();
-    EXPECT_EQ(findIn(s["tree"], "m_pStageItem3")->at("image"), "guanka_3.png");
-    EXPECT_EQ(findIn(s["tree"], "m_pArrow")->at("image"), "jiantou3.png");
-    // The rating stars sit at z 19, stage 2's three first.
-    std::vector<std::string> stars;
-    for (const json& layer : s["tree"]["children"])
-        if (layer["type"] == "MapScene")
-            for (const json& child : layer["children"])
-                if (child["z"] == 19)
-                    stars.push_back(child["image"]);
+    EXPECT_EQ(Bot::findIn(s["tree"], "m_pStageItem3")->at("image"), "guanka_3.png");
+    EXPECT_EQ(Bot::findIn(s["tree"], "m_pArrow")->at("image"), "jiantou3.png");
+    const std::vector<std::string> stars = mapRatingStars(s);
     ASSERT_EQ(stars.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(stars.begin(), stars.begin() + 3),
               std::vector<std::string>(3, "xingxing_1.png"));

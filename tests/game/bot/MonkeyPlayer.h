@@ -1,0 +1,57 @@
+#pragma once
+// Stage 4 played by touch through the bot: it reads the swing from the snapshot and taps the
+// monkey it sees, never the dynamite.
+#include <optional>
+
+#include "tests/game/bot/Bot.h"
+
+namespace game::bot {
+
+class MonkeyPlayer {
+  public:
+    explicit MonkeyPlayer(Bot& bot) : bot_(bot), window_(bot.window()) {}
+
+    // Catches monkeys from the running monkey stage until the game ends; tells whether it ended
+    // on a full bar.
+    bool fillTheBar() {
+        for (int round = 0; round < 3000; ++round) {
+            const nlohmann::json s = bot_.snapshot();
+            const nlohmann::json& state = s["state"];
+            if (state["m_bGameOver"].get<bool>())
+                return state["m_nOverType"] == 0 && state["m_nGameScore"] == 10;
+            if (auto at = monkeyInSight(s["tree"])) {
+                bot_.tap(*at);
+                bot_.frames(30);  // its flight into the bar
+            } else {
+                bot_.frames(3);
+            }
+        }
+        return false;
+    }
+
+  private:
+    // The centre of the drawn monkey while the swing carries one wholly in sight and clear of the
+    // menu bar's buttons.
+    std::optional<Point> monkeyInSight(const nlohmann::json& tree) const {
+        const nlohmann::json* swing = Bot::findIn(tree, "m_pSwing");
+        const nlohmann::json* load = Bot::findIn(tree, "m_pMonkey");
+        if (!swing || !load || !(*swing)["visible"].get<bool>() || (*load)["image"] == "zhayao.png")
+            return std::nullopt;
+        const nlohmann::json& b = (*load)["box"];
+        const double x = b[0], y = b[1], w = b[2], h = b[3];
+        if (x < 0 || y < 0 || x + w > window_.x || y + h > window_.y)
+            return std::nullopt;
+        const Point at = Bot::centre(*load);
+        for (const char* button : {"m_pMapItem", "m_pSpreadItem"}) {
+            const nlohmann::json* item = Bot::findIn(tree, button);
+            if (item && Bot::boxContains((*item)["box"], at))
+                return std::nullopt;
+        }
+        return at;
+    }
+
+    Bot& bot_;
+    Point window_;
+};
+
+}  // namespace game::bot
