@@ -200,7 +200,7 @@ bool MonkeyScene::IsTouchOnMonkey(Vec2 point) const {
 }
 
 bool MonkeyScene::onTouchBegan(const Touch& touch) {
-    if (!m_bTouchVisible)
+    if (!inputOpen())
         return true;
     const Vec2 at = convertToNodeSpace(touch.location);
     log("MonkeyScene touch began at (%.1f, %.1f)", at.x, at.y);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "tests/game/bot/BotFixture.h"
-#include "tests/game/bot/MiniGameResult.h"
+#include "tests/game/bot/MiniGamePlay.h"
 #include "tests/game/bot/RabbitPlayer.h"
 
 namespace game::bot {
@@ -19,19 +19,7 @@ class FruitPlayer {
     // Catches fruits until the game ends; tells whether it ended on a full bar.
     bool fillTheBar() {
         bot_.wait(4.6);  // the first fruit has come down to mid-height
-        for (int round = 0; round < 3000; ++round) {
-            const json s = bot_.snapshot();
-            const json& state = s["state"];
-            if (state["m_bGameOver"].get<bool>())
-                return state["m_nOverType"] == 0 && state["m_nGameScore"] == 13;
-            if (auto at = safeFruit(s["tree"])) {
-                bot_.tap(*at);
-                bot_.frames(30);  // its flight into the bar
-            } else {
-                bot_.frames(3);
-            }
-        }
-        return false;
+        return tapUntilGameOver(bot_, 13, [this](const json& tree) { return safeFruit(tree); });
     }
 
   private:
@@ -85,21 +73,7 @@ TEST_F(FruitPlayTest, FromTheRabbitsNextButtonToAThreeStarWinAndStageThreeOpen) 
     FruitPlayer player(bot);
     ASSERT_TRUE(player.fillTheBar()) << bot.snapshot()["state"].dump();
 
-    bot.wait(2.5 + 1.0 + 1.0);  // fireworks, the panel's slide, the stars' pops
-    json s = bot.snapshot();
-    EXPECT_EQ(litWinStars(s), 3);
-    EXPECT_EQ(s["globals"]["m_nStage2State"], 3);
-    EXPECT_EQ(s["settings"]["Stage2State"], 3);
-
-    ASSERT_TRUE(bot.tapNode("winClose"));
-    ASSERT_TRUE(bot.waitForScene("MapScene", 1));
-    s = bot.snapshot();
-    EXPECT_EQ(Bot::findIn(s["tree"], "m_pStageItem3")->at("image"), "guanka_3.png");
-    EXPECT_EQ(Bot::findIn(s["tree"], "m_pArrow")->at("image"), "jiantou3.png");
-    const std::vector<std::string> stars = mapRatingStars(s);
-    ASSERT_EQ(stars.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(stars.begin(), stars.begin() + 3),
-              std::vector<std::string>(3, "xingxing_1.png"));
+    expectThreeStarWinThenMap(bot, 2);
     EXPECT_EQ(bot.quit(), 0) << "the game ended unclean (a sanitizer report?)";
 }
 

@@ -3,7 +3,7 @@
 // monkey it sees, never the dynamite.
 #include <optional>
 
-#include "tests/game/bot/Bot.h"
+#include "tests/game/bot/MiniGamePlay.h"
 
 namespace game::bot {
 
@@ -14,19 +14,8 @@ class MonkeyPlayer {
     // Catches monkeys from the running monkey stage until the game ends; tells whether it ended
     // on a full bar.
     bool fillTheBar() {
-        for (int round = 0; round < 3000; ++round) {
-            const nlohmann::json s = bot_.snapshot();
-            const nlohmann::json& state = s["state"];
-            if (state["m_bGameOver"].get<bool>())
-                return state["m_nOverType"] == 0 && state["m_nGameScore"] == 10;
-            if (auto at = monkeyInSight(s["tree"])) {
-                bot_.tap(*at);
-                bot_.frames(30);  // its flight into the bar
-            } else {
-                bot_.frames(3);
-            }
-        }
-        return false;
+        return tapUntilGameOver(bot_, 10,
+                                [this](const nlohmann::json& tree) { return monkeyInSight(tree); });
     }
 
   private:

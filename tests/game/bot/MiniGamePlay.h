@@ -1,0 +1,82 @@
+#pragma once
+// What the bot's mini-game players share: tapping what a stage's player picks until the game
+// ends, and the three-star win read off the panel and then the map.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/game/bot/Bot.h"
+
+namespace game::bot {
+
+// Taps the point `pick` finds in each snapshot's tree, letting each catch fly home, until the
+// game is over; tells whether it ended on a full bar of `full`.
+inline bool tapUntilGameOver(
+    Bot& bot, int full,
+    const std::function<std::optional<Point>(const nlohmann::json& tree)>& pick) {
+    for (int round = 0; round < 3000; ++round) {
+        const nlohmann::json s = bot.snapshot();
+        const nlohmann::json& state = s["state"];
+        if (state["m_bGameOver"].get<bool>())
+            return state["m_nOverType"] == 0 && state["m_nGameScore"] == full;
+        if (auto at = pick(s["tree"])) {
+            bot.tap(*at);
+            bot.frames(30);  // its flight into the bar
+        } else {
+            bot.frames(3);
+        }
+    }
+    return false;
+}
+
+// Stars of the win panel shown lit, 0 to 3; -1 when no win panel is up.
+inline int litWinStars(const nlohmann::json& snapshot) {
+    const nlohmann::json* win = Bot::findIn(snapshot["tree"], "m_pWinPanel");
+    if (!win || !(*win)["visible"].get<bool>())
+        return -1;
+    int lit = 0;
+    for (const nlohmann::json& child : (*win)["children"])
+        if (child["tag"] >= 1 && child["tag"] <= 3 && child["type"] == "Sprite")
+            lit += child["visible"].get<bool>() && child["image"] == "xingxing1_.png";
+    return lit;
+}
+
+// The map's rating stars, stage 2's three then stage 4's; they sit at z 19.
+inline std::vector<std::string> mapRatingStars(const nlohmann::json& snapshot) {
+    std::vector<std::string> stars;
+    for (const nlohmann::json& layer : snapshot["tree"]["children"])
+        if (layer["type"] == "MapScene")
+            for (const nlohmann::json& child : layer["children"])
+                if (child["z"] == 19)
+                    stars.push_back(child["image"]);
+    return stars;
+}
+
+// After a full bar of mini-game `stage` (2 or 4): three stars pop and are stored, the close
+// button leads to the map, where the next stage is open and pointed at and the stage's three
+// rating stars are lit.
+inline void expectThreeStarWinThenMap(Bot& bot, int stage) {
+    const std::string n = std::to_string(stage), next = std::to_string(stage + 1);
+    bot.wait(2.5 + 1.0 + 1.0);  // fireworks, the panel's slide, the stars' pops
+    nlohmann::json s = bot.snapshot();
+    EXPECT_EQ(litWinStars(s), 3);
+    EXPECT_EQ(s["globals"]["m_nStage" + n + "State"], 3);
+    EXPECT_EQ(s["settings"]["Stage" + n + "State"], 3);
+
+    ASSERT_TRUE(bot.tapNode("winClose"));
+    ASSERT_TRUE(bot.waitForScene("MapScene", 1));
+    s = bot.snapshot();
+    EXPECT_EQ(Bot::findIn(s["tree"], "m_pStageItem" + next)->at("image"),
+              "guanka_" + next + ".png");
+    EXPECT_EQ(Bot::findIn(s["tree"], "m_pArrow")->at("image"), "jiantou" + next + ".png");
+    const std::vector<std::string> stars = mapRatingStars(s);
+    ASSERT_EQ(stars.size(), 6u);
+    const auto first = stars.begin() + (stage == 2 ? 0 : 3);
+    EXPECT_EQ(std::vector<std::string>(first, first + 3),
+              std::vector<std::string>(3, "xingxing_1.png"));
+}
+
+}  // namespace game::bot
