@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "game/stages/fruit/FruitScene.h"
+#include "game/stages/girl/LittleGirl.h"
 #include "game/stages/monkey/MonkeyScene.h"
 #include "game/stages/rabbit/RabbitScene.h"
 
@@ -19,7 +20,7 @@ struct StageRow {
 // when its scene is part of the game.
 constexpr StageRow kStages[5] = {{RabbitScene::scene, nullptr},
                                  {FruitScene::scene, "shuiguo.png"},
-                                 {nullptr, nullptr},
+                                 {LittleGirl::scene, nullptr},
                                  {MonkeyScene::scene, "houzi4.png"},
                                  {nullptr, nullptr}};
 

@@ -1,0 +1,76 @@
+// The little girl's scene right after set-up, on windows of several shapes.
+#include <set>
+
+#include "tests/game/girl/GirlFixture.h"
+
+namespace game::testing {
+namespace {
+
+using engine::Sprite;
+
+class GirlLayoutTest : public GirlTest, public ::testing::WithParamInterface<engine::Size> {};
+
+TEST_P(GirlLayoutTest, OnlyTheGirlTheTreeAndTheShelfShowAtFirst) {
+    bootToGirl(GetParam());
+    const char* shown[] = {"m_pBackground", "m_pGirl",   "m_pEyebrow",   "m_pMouth", "m_pEyeLeft",
+                           "m_pEyeRight",   "m_pHair",   "m_pHeadscarf", "m_pShelf", "m_pScissors",
+                           "m_pTweezers",   "m_pThread", "m_pFeather",   "m_pItem1", "m_pItem2",
+                           "m_pItem3",      "m_pTear1",  "m_pTear2",     "m_pTwig",  "m_pShoe"};
+    const char* hidden[] = {
+        "m_pScissorsMove", "m_pTweezersMove", "m_pThreadMove", "m_pFeatherMove", "m_pTray",
+        "m_pFeatherSpot1", "m_pFeatherSpot2", "m_pShoeOn",     "m_pSewBack",     "m_pMagnifier",
+        "m_pTearZoom",     "m_pStitch",       "m_pNeedle",     "m_pStarMark1",   "m_pStarMark2",
+        "m_pStarMark3",    "m_pStarMark4",    "m_pFlyStar",    "m_pArrow"};
+    for (const char* name : shown) {
+        engine::Node* n = find(name);
+        ASSERT_NE(n, nullptr) << name;
+        EXPECT_TRUE(n->isVisible()) << name;
+    }
+    for (const char* name : hidden) {
+        engine::Node* n = find(name);
+        ASSERT_NE(n, nullptr) << name;
+        EXPECT_FALSE(n->isVisible()) << name;
+    }
+    EXPECT_EQ(girl()->m_pItemArray.size(), 3u);
+    EXPECT_EQ(girl()->m_pToolArray.size(), 4u);
+    EXPECT_EQ(girl()->m_pStarMark5, nullptr);
+}
+
+TEST_P(GirlLayoutTest, TheAilmentsStayOnTheirPlacesOfTheBackground) {
+    bootToGirl(GetParam());
+    LittleGirl* g = girl();
+    const engine::Rect b = g->m_pBackground->worldBoundingBox();
+    struct Place {
+        const Sprite* node;
+        double kx, ky;
+    };
+    const Place places[] = {
+        {g->m_pEyeLeft, -0.00184502, 0.0204986}, {g->m_pItem3, 0.0184502, -0.414127},
+        {g->m_pTear1, 0.186347, -0.264543},      {g->m_pShoe, -0.182657, 0.314404},
+        {g->m_pTwig, -0.285978, 0.351801},       {g->m_pArrow, -0.0338462, 0.371824}};
+    const float v = float(GetParam().height / 2048.0);
+    for (const Place& p : places) {
+        const engine::Vec2 at = p.node->position();
+        EXPECT_NEAR((at.x - b.midX()) / b.size.width, p.kx, 1e-4) << p.node->name();
+        EXPECT_NEAR((at.y - b.midY()) / b.size.height, p.ky, 1e-4) << p.node->name();
+    }
+    EXPECT_FLOAT_EQ(g->m_pShoe->scaleY(), v);
+    // The shelf is stretched with the window; the dragged copies keep their shape.
+    const float u = float(GetParam().width / 1536.0);
+    EXPECT_FLOAT_EQ(g->m_pShelf->scaleX(), u);
+    EXPECT_FLOAT_EQ(g->m_pShelf->scaleY(), v);
+    EXPECT_FLOAT_EQ(g->m_pScissorsMove->scaleY(), u);
+    EXPECT_FLOAT_EQ(g->m_pShelf->worldBoundingBox().minX(), 0);
+    EXPECT_FLOAT_EQ(g->m_pShelf->worldBoundingBox().minY(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GirlLayoutTest,
+                         ::testing::Values(engine::Size{768, 1024}, engine::Size{1080, 2400},
+                                           engine::Size{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
+
+}  // namespace
+}  // namespace game::testing
