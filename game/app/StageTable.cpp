@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "game/stages/bear/Bear.h"
 #include "game/stages/fruit/FruitScene.h"
 #include "game/stages/girl/LittleGirl.h"
 #include "game/stages/monkey/MonkeyScene.h"
@@ -22,7 +23,7 @@ constexpr StageRow kStages[5] = {{RabbitScene::scene, nullptr},
                                  {FruitScene::scene, "shuiguo.png"},
                                  {LittleGirl::scene, nullptr},
                                  {MonkeyScene::scene, "houzi4.png"},
-                                 {nullptr, nullptr}};
+                                 {Bear::scene, nullptr}};
 
 const StageRow* row(int stage) {
     return stage >= 1 && stage <= 5 ? &kStages[stage - 1] : nullptr;

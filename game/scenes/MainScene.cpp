@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Random.h"
+#include "game/app/BeeFlight.h"
 #include "game/app/GameState.h"
 #include "game/app/HostCalls.h"
 #include "game/app/Layout.h"
@@ -168,22 +169,11 @@ void MainScene::MiFengAction() {
     const float v = float(Layout::current().v);
     for (const auto& bee : m_pBeeList) {
         bee->stopAllActions();
-        const float a = 5 * bee->contentSize().width * v, b = 5 * bee->contentSize().height * v;
-        auto odd = [](long r) { return r % 2 == 1; };
-        auto corner = [a, b](long r) {
-            const Vec2 corners[4] = {{-a, b}, {a, b}, {a, -b}, {-a, -b}};
-            return corners[r % 4];
-        };
-        const long r1 = Random::shared().next();
-        const long r2 = Random::shared().next();
-        const long r3 = Random::shared().next();
-        const Vec2 out{odd(r1) ? -a : a, 0};
-        auto first = BezierBy::create(10.0, {{0, odd(r2) ? -b : b}, corner(r3), out});
-        const long r4 = Random::shared().next();
-        const long r5 = Random::shared().next();
-        auto back = BezierBy::create(10.0, {{0, odd(r4) ? -b : b}, corner(r5), -out});
+        const game::BeeFlight f = game::drawBeeFlight(5 * bee->contentSize().width * v,
+                                                      5 * bee->contentSize().height * v);
         bee->runAction(
-            Sequence::create({first, back, CallFunc::create([this] { MiFengAction(); })}));
+            Sequence::create({BezierBy::create(10.0, f.out), BezierBy::create(10.0, f.back),
+                              CallFunc::create([this] { MiFengAction(); })}));
     }
 }
 

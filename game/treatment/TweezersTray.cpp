@@ -57,7 +57,8 @@ void TweezersTray::move(Vec2 tip) {
     Sprite* item = items_[size_t(held_)].get();
     if (item->zOrder() == desc_.deliveredZ)
         return;
-    scene_.hideArrow();
+    if (desc_.carryHidesArrow)
+        scene_.hideArrow();
     item->setPosition(tip);
     scene_.reorderChild(item, tweezers()->zOrder());
 }

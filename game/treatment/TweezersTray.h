@@ -20,6 +20,7 @@ struct TrayDesc {
     const char* catchSound = nullptr;  // an item delivered
     bool pickVisibleOnly = false;      // a hidden item is never taken
     bool pickStopsItem = false;        // a taken item stops what it was doing
+    bool carryHidesArrow = true;       // every move that carries an item hides the hint again
 };
 
 class TweezersTray {
