@@ -136,8 +136,10 @@ const BearRow kFace[] = {
 // The head bees' homes, by bee number 1 to 3, as rows of the table above.
 constexpr int kHeadBeeRow[3] = {10, 12, 11};
 
-constexpr Offset kStings[6] = {{-0.1, 0.032872},     {-0.0692308, -0.140138}, {0.192308, -0.128604},
-                               {0.315385, -0.11707}, {0.223077, -0.376586},   {0.261538, 0.067474}};
+// Sting 3 sits on the inside of the right arm: any further out and, on a phone of 9:20 or
+// narrower, the tweezers' tip could not reach it with the finger still on the screen.
+constexpr Offset kStings[6] = {{-0.1, 0.032872}, {-0.0692308, -0.140138}, {0.192308, -0.128604},
+                               {0.24, -0.11707}, {0.223077, -0.376586},   {0.261538, 0.067474}};
 
 struct BlisterRow {
     Offset at;

@@ -39,6 +39,26 @@ TEST_P(BearLayoutTest, ToolsOnTheShelfAilmentsOnTheBear) {
             ailments.push_back(s.get());
     for (Sprite* s : ailments)
         EXPECT_TRUE(body.contains(centreOf(s)) && !shelf.contains(centreOf(s))) << s->name();
+
+    // Each ailment can be worked on with the finger on the screen: the tool's working point, an
+    // offset from the finger, can be put inside the ailment's box.
+    const float u = window().width / 1536;
+    const engine::Size c = copy(kTweezers)->contentSize();
+    const Vec2 tweezersTip = {-0.435065f * c.width * u, 0.0172414f * c.height * u};
+    const Vec2 catchPoint = {50 * u, 0};  // of the hive carried by the glove
+    std::vector<std::pair<Sprite*, Vec2>> work = {
+        {b->m_pMelon, {}},        {b->m_pHoney1, {}},       {b->m_pHoney2, {}},
+        {b->m_pBee1, catchPoint}, {b->m_pBee2, catchPoint}, {b->m_pBee3, catchPoint}};
+    for (const auto& s : b->m_pStingArray)
+        work.push_back({s.get(), tweezersTip});
+    for (const auto& cube : b->m_pIceArray)
+        work.push_back({cube.get(), {}});
+    for (const auto& [item, offset] : work) {
+        const engine::Rect box = item->worldBoundingBox();
+        EXPECT_TRUE(box.maxX() - offset.x >= 1 && box.minX() - offset.x <= window().width - 1 &&
+                    box.maxY() - offset.y >= 1 && box.minY() - offset.y <= window().height - 1)
+            << item->name();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BearLayoutTest,
