@@ -79,7 +79,8 @@ const game::TreatmentDesc kBear = {
     .frame = {5, 80, true},
     .particlesBeforeWelcome = true,
     .welcome = "tuXiang3.png",
-    .shelf = {.frame = "zhiWuJia3.png", .z = 2, .hangs = true},
+    // In front of the bear: on a narrow phone its arm and ear reach over the markers' column.
+    .shelf = {.frame = "zhiWuJia3.png", .z = 3, .hangs = true},
     .tools = kTools,
     .marks = {{kMarkX, 0.23}, {kMarkX, 0.07}, {kMarkX, -0.1}, {kMarkX, -0.25}, {kMarkX, -0.42}},
     .flyStar = {kMarkX, 0.23},
