@@ -11,7 +11,7 @@ packages=(
   libspng-dev libpng-dev zlib1g-dev
   libplist-dev
   librsvg2-dev libcairo2-dev
-  libmp3lame-dev
+  libmp3lame-dev libebur128-dev
   libfreetype-dev
   nlohmann-json3-dev
   fonts-comfortaa

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/assetbuild/Files.h"
+
 namespace assetbuild::synth {
 namespace {
 
@@ -23,6 +25,20 @@ void tag(std::vector<uint8_t>& b, const char* four) {
 
 int16_t toPcm(float v) {
     return int16_t(std::lround(std::clamp(double(v), -1.0, 1.0) * 32767.0));
+}
+
+// What a player that honours the Info frame does: the encoder's delay and the decoder's own are
+// cut from the start, the padding that filled the last frame from the end.
+void dropEncoderDelay(Audio& a, size_t encoderDelay, size_t padding) {
+    constexpr size_t kDecoderDelay = 528 + 1;
+    size_t total = a.left.size();
+    size_t skip = std::min(total, encoderDelay + kDecoderDelay);
+    size_t length = total > encoderDelay + padding ? total - encoderDelay - padding : 0;
+    size_t keep = std::min(total - skip, length);
+    for (std::vector<float>* side : {&a.left, &a.right})
+        if (!side->empty())
+            *side = std::vector<float>(side->begin() + long(skip),
+                                       side->begin() + long(skip + keep));
 }
 
 }  // namespace
@@ -51,6 +67,43 @@ std::vector<uint8_t> encodeWav(const Audio& audio) {
             put16(b, uint16_t(toPcm(audio.right[i])));
     }
     return b;
+}
+
+bool decodeWav(const std::vector<uint8_t>& b, Audio& out, std::string& error) {
+    auto u16 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+        error = "not a WAV file";
+        return false;
+    }
+    uint32_t channels = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        uint32_t size = u32(at + 4);
+        size_t body = at + 8, end = std::min(b.size(), body + size);
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
+            channels = u16(body + 2);
+            bits = u16(body + 14);
+            if (u16(body) != 1 || bits != 16 || channels < 1 || channels > 2 ||
+                u32(body + 4) != kSampleRate) {
+                error = "only 16-bit PCM at 44.1 kHz, mono or stereo, is read";
+                return false;
+            }
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0 && channels) {
+            Audio a;
+            a.channels = int(channels);
+            for (size_t i = body; i + 2 * channels <= end; i += 2 * channels) {
+                a.left.push_back(float(int16_t(u16(i)) / 32768.0));
+                if (channels == 2)
+                    a.right.push_back(float(int16_t(u16(i + 2)) / 32768.0));
+            }
+            out = std::move(a);
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    error = "a WAV file with no format or no samples";
+    return false;
 }
 
 bool encodeMp3(const Audio& audio, int kbps, std::vector<uint8_t>& out, std::string& error) {
@@ -112,17 +165,21 @@ bool decodeMp3(const std::vector<uint8_t>& mp3, Audio& out, std::string& error) 
     }
     Audio a;
     mp3data_struct info{};
+    int delay = -1, padding = -1;
     std::vector<short> l(1152 * 2), r(1152 * 2);
     std::vector<unsigned char> input(mp3.begin(), mp3.end());
+    auto feed = [&](size_t at, size_t len) {
+        return hip_decode1_headersB(hip, input.data() + at, len, l.data(), r.data(), &info, &delay,
+                                    &padding);
+    };
     // Fed in small pieces: the decoder does not give back every frame of one large feed.
     const size_t chunk = 256;
     bool ok = true;
     for (size_t at = 0; at < input.size() && ok; at += chunk) {
-        size_t len = std::min(chunk, input.size() - at);
-        int n = hip_decode1_headers(hip, input.data() + at, len, l.data(), r.data(), &info);
         // A feed may hold several frames but gives back at most one; the Info frame gives none.
+        int n = feed(at, std::min(chunk, input.size() - at));
         if (n == 0)
-            n = hip_decode1_headers(hip, input.data() + at, 0, l.data(), r.data(), &info);
+            n = feed(at, 0);
         while (n > 0) {
             if (info.stereo == 2)
                 a.channels = 2;
@@ -131,7 +188,7 @@ bool decodeMp3(const std::vector<uint8_t>& mp3, Audio& out, std::string& error) 
                 if (a.channels == 2)
                     a.right.push_back(float(r[size_t(i)] / 32768.0));
             }
-            n = hip_decode1_headers(hip, input.data() + at, 0, l.data(), r.data(), &info);
+            n = feed(at, 0);
         }
         ok = n >= 0;
     }
@@ -140,6 +197,8 @@ bool decodeMp3(const std::vector<uint8_t>& mp3, Audio& out, std::string& error) 
         error = "not a readable MP3";
         return false;
     }
+    if (delay >= 0 && padding >= 0)
+        dropEncoderDelay(a, size_t(delay), size_t(padding));
     out = std::move(a);
     return true;
 }
@@ -151,6 +210,18 @@ double peakOf(const Audio& audio) {
     for (float v : audio.right)
         peak = std::max(peak, std::fabs(double(v)));
     return peak;
+}
+
+bool readSound(const std::string& path, Audio& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, error))
+        return false;
+    bool mp3 = path.size() > 4 && path.compare(path.size() - 4, 4, ".mp3") == 0;
+    if (!(mp3 ? decodeMp3(bytes, out, error) : decodeWav(bytes, out, error))) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 bool encodeMp3UnderCeiling(Audio audio, int kbps, double ceilingDb, std::vector<uint8_t>& out,

@@ -46,8 +46,12 @@ class Parser {
             r_.bitrate = int(v);
             return true;
         }
-        if (cmd == "peak")
-            return number(t, 1, r_.peakDb, -40, -0.1, error);
+        if (cmd == "kind") {
+            if (t.size() != 2 || (t[1] != "effect" && t[1] != "music"))
+                return fail(error, "kind: expected effect or music");
+            r_.kind = t[1] == "music" ? SoundKind::Music : SoundKind::Effect;
+            return true;
+        }
         if (cmd == "loop" || cmd == "stereo") {
             if (t.size() != 1)
                 return fail(error, cmd + " takes no values");

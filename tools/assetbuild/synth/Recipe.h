@@ -10,6 +10,9 @@ namespace assetbuild::synth {
 
 enum class Wave : uint8_t { Sine, Triangle, Square, Saw, Pulse, Noise };
 
+// Picks the loudness a sound is brought to: effects sit above the music under them.
+enum class SoundKind : uint8_t { Effect, Music };
+
 struct Partial {
     double ratio = 1, level = 0;
 };
@@ -48,7 +51,7 @@ struct Recipe {
     bool loop = false;   // the end joins the start: tails wrap round, no fades
     int channels = 1;
     int bitrate = 96;                       // kbit/s, MP3 only
-    double peakDb = -1.5;                   // the loudest sample after normalising, dBFS
+    SoundKind kind = SoundKind::Effect;
     double fadeIn = 0.002, fadeOut = 0.01;  // seconds, one-shot sounds only
     double echoTime = 0, echoFeedback = 0;  // seconds, 0..0.95
     std::vector<Instrument> instruments;

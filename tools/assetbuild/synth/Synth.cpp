@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/assetbuild/synth/AudioFile.h"
+#include "tools/assetbuild/synth/Levels.h"
+
 namespace assetbuild::synth {
 namespace {
 
@@ -198,6 +201,68 @@ void addEcho(Bus& mix, const Bus& send, double delaySeconds, double feedback, bo
     }
 }
 
+// An eighth-order Butterworth low-pass: four biquads with the poles' own Qs.
+void rollOff(Bus& mix, bool loop) {
+    constexpr double kQs[] = {0.5098, 0.6013, 0.9000, 2.5629};
+    // A one-shot's filter rings on a little past its last sample.
+    if (!loop) {
+        size_t n = mix.left.size() + kSampleRate / 200;
+        mix.left.resize(n);
+        if (!mix.right.empty())
+            mix.right.resize(n);
+    }
+    for (std::vector<double>* side : {&mix.left, &mix.right}) {
+        if (side->empty())
+            continue;
+        Biquad stages[4];
+        for (int k = 0; k < 4; ++k)
+            stages[k].set(false, kRollOffHz, kQs[k]);
+        auto pass = [&](std::vector<double>& s) {
+            for (double& v : s)
+                for (Biquad& b : stages)
+                    v = b.process(v);
+        };
+        // A loop's first pass only settles the filter on the end, which leads into the start.
+        if (loop) {
+            std::vector<double> warm = *side;
+            pass(warm);
+        }
+        pass(*side);
+    }
+}
+
+// Cuts what is under the silence level at either end, then fades in and out over what is left.
+void trimAndFade(Audio& a, size_t fadeIn, size_t fadeOut) {
+    Span span = audibleSpan(a);
+    if (span.end <= span.first)
+        span = {0, a.frames()};
+    for (std::vector<float>* side : {&a.left, &a.right}) {
+        if (side->empty())
+            continue;
+        std::vector<float> kept(side->begin() + long(span.first), side->begin() + long(span.end));
+        size_t n = kept.size();
+        for (size_t i = 0; i < n; ++i) {
+            size_t fromEnd = n - 1 - i;
+            if (i < fadeIn)
+                kept[i] = float(kept[i] * double(i) / double(fadeIn));
+            if (fromEnd < fadeOut)
+                kept[i] = float(kept[i] * double(fromEnd) / double(fadeOut));
+        }
+        *side = std::move(kept);
+    }
+}
+
+void normalise(Audio& a, double targetLufs) {
+    double loudness = integratedLoudness(a), peak = peakOf(a);
+    if (!std::isfinite(loudness) || peak <= 0)
+        return;
+    double gain = std::pow(10.0, (targetLufs - loudness) / 20);
+    gain = std::min(gain, std::pow(10.0, kRenderPeakDb / 20) / peak);
+    for (std::vector<float>* side : {&a.left, &a.right})
+        for (float& v : *side)
+            v = float(v * gain);
+}
+
 }  // namespace
 
 Audio render(const Recipe& recipe) {
@@ -245,32 +310,18 @@ Audio render(const Recipe& recipe) {
     if (anyEcho && recipe.echoTime > 0)
         addEcho(mix, send, recipe.echoTime, recipe.echoFeedback, recipe.loop);
 
-    double peak = 0;
-    for (double v : mix.left)
-        peak = std::max(peak, std::fabs(v));
-    for (double v : mix.right)
-        peak = std::max(peak, std::fabs(v));
-    double scale = peak > 0 ? std::pow(10.0, recipe.peakDb / 20) / peak : 0;
-    size_t fadeIn = recipe.loop ? 0 : size_t(recipe.fadeIn * kSampleRate);
-    size_t fadeOut = recipe.loop ? 0 : size_t(recipe.fadeOut * kSampleRate);
-    auto shaped = [&](const std::vector<double>& src) {
-        std::vector<float> out(src.size());
-        for (size_t i = 0; i < src.size(); ++i) {
-            double g = scale;
-            if (i < fadeIn)
-                g *= double(i) / double(fadeIn);
-            size_t fromEnd = src.size() - 1 - i;
-            if (fromEnd < fadeOut)
-                g *= double(fromEnd) / double(fadeOut);
-            out[i] = float(src[i] * g);
-        }
-        return out;
-    };
+    rollOff(mix, recipe.loop);
     Audio a;
     a.channels = recipe.channels;
-    a.left = shaped(mix.left);
-    if (stereo)
-        a.right = shaped(mix.right);
+    a.left.assign(mix.left.begin(), mix.left.end());
+    a.right.assign(mix.right.begin(), mix.right.end());
+    // Levelled before the cut, so that silence means the same here as to whoever measures the
+    // file, and again after it: a sound cut under one gating block is measured over that block.
+    normalise(a, loudnessTarget(recipe.kind));
+    if (!recipe.loop) {
+        trimAndFade(a, size_t(recipe.fadeIn * kSampleRate), size_t(recipe.fadeOut * kSampleRate));
+        normalise(a, loudnessTarget(recipe.kind));
+    }
     return a;
 }
 

@@ -4,11 +4,29 @@
 
 #include "tools/assetbuild/Files.h"
 #include "tools/assetbuild/synth/AudioFile.h"
+#include "tools/assetbuild/synth/Levels.h"
 
 using namespace assetbuild;
 
 // Every sound peaks below full scale; MP3 decoding can overshoot what was encoded.
 constexpr double kCeilingDb = -1.1;
+// How far under its kind's loudness a sound may stay because its peak would not allow more.
+constexpr double kLoudnessSlack = 1;
+
+// A sound whose peak stands far over its body cannot reach the loudness of the others.
+bool loudEnough(const synth::Recipe& recipe, const synth::Audio& audio, std::string& error) {
+    double target = synth::loudnessTarget(recipe.kind);
+    double loudness = synth::integratedLoudness(audio);
+    if (loudness >= target - kLoudnessSlack)
+        return true;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "reaches only %.1f LUFS of its %.0f before its peak meets %.1f dBFS; soften its "
+                  "sharpest attack or lengthen its body",
+                  loudness, target, synth::kRenderPeakDb);
+    error = text;
+    return false;
+}
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -27,7 +45,9 @@ int main(int argc, char** argv) {
         error = recipePath + ": " + error, ok = false;
     if (ok) {
         synth::Audio audio = synth::render(recipe);
-        if (endsWith(".wav"))
+        if (!loudEnough(recipe, audio, error))
+            error = recipePath + ": " + error, ok = false;
+        else if (endsWith(".wav"))
             bytes = synth::encodeWav(audio);
         else if (endsWith(".mp3"))
             ok = synth::encodeMp3UnderCeiling(audio, recipe.bitrate, kCeilingDb, bytes, error);
