@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/assetbuild/synth/AudioFile.h"
+#include "tools/assetbuild/synth/Levels.h"
 #include "tools/assetbuild/synth/Recipe.h"
 #include "tools/assetbuild/synth/Synth.h"
 
@@ -76,6 +77,7 @@ TEST(RecipeText, ReportsTheFirstBadLine) {
         {"instrument a\nseq a 0 1 : _ C4\n", "\"_\" with no note"},
         {"instrument a\nseq a 0 1 C4\n", "line 2: seq: expected"},
         {"tempo 0\n", "line 1: tempo: 0 is outside"},
+        {"kind loud\n", "line 1: kind: expected effect or music"},
         {"loop\ninstrument a\nnote a 0 1 A4\n", "a loop needs a length"},
         {"instrument a\n", "no notes"},
     };
@@ -87,19 +89,57 @@ TEST(RecipeText, ReportsTheFirstBadLine) {
     }
 }
 
-TEST(Render, OneShotPeaksAtTheTargetAndFadesBothEnds) {
+double rmsDb(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(s[i]) * s[i];
+    return 10 * std::log10(sum / double(to - from));
+}
+
+// A late, short note with a long silent release: the silence goes from both ends, the rest lands
+// at the effects' loudness with ramps at the cut ends.
+TEST(Render, OneShotIsCutToItsSoundLevelledAndFaded) {
     Recipe r = parsed(
-        "peak -3\n"
         "instrument a wave=saw attack=0 decay=0 sustain=1 release=0\n"
-        "note a 0 0.3 A3\n");
+        "instrument quiet wave=sine attack=0 decay=0 sustain=0 release=0.5\n"
+        "note quiet 0 0.2 440\n"
+        "note a 0.25 0.3 A3\n");
     Audio a = render(r);
-    EXPECT_EQ(a.frames(), size_t(std::ceil(0.3 * kSampleRate)));
-    double peak = peakOf(a);
-    EXPECT_NEAR(20 * std::log10(peak), -3, 0.01);
+    EXPECT_NEAR(double(a.frames()), 0.3 * kSampleRate, 0.003 * kSampleRate);
+    Levels l = measureLevels(a);
+    EXPECT_NEAR(l.loudness, loudnessTarget(SoundKind::Effect), 0.1);
+    EXPECT_LE(l.peakDb, kRenderPeakDb + 0.01);
     EXPECT_EQ(a.left.front(), 0.f);
     EXPECT_NEAR(a.left.back(), 0.f, 1e-6);
     // The fades are short ramps, not a hard edge: no step larger than the wave itself makes.
     EXPECT_LT(maxStep(a.left, 0, 200), 0.1);
+}
+
+TEST(Render, MusicSitsUnderTheEffectsAndAPeakyEffectStopsAtTheCeiling) {
+    const char* body = "instrument a attack=0.01 decay=0 sustain=1 release=0.01\nnote a 0 1 440\n";
+    Levels music = measureLevels(render(parsed(std::string("kind music\n") + body)));
+    Levels effect = measureLevels(render(parsed(body)));
+    EXPECT_NEAR(music.loudness, loudnessTarget(SoundKind::Music), 0.1);
+    EXPECT_NEAR(effect.loudness - music.loudness, 4, 0.1);
+    // A lone click a second long has far more peak than body.
+    Levels click = measureLevels(
+        render(parsed("instrument c wave=sine attack=0 decay=0.003 sustain=0 release=0\n"
+                      "instrument bed attack=0 decay=0 sustain=1 release=0 gain=0.001\n"
+                      "note c 0 0.003 2000\nnote bed 0 1.5 300\n")));
+    EXPECT_NEAR(click.peakDb, kRenderPeakDb, 0.01);
+    EXPECT_LT(click.loudness, loudnessTarget(SoundKind::Effect) - 3);
+}
+
+TEST(Render, RollsOffAboveTwelveKilohertz) {
+    Recipe r = parsed(
+        "instrument a attack=0.01 decay=0 sustain=1 release=0.01\n"
+        "note a 0 0.3 1000\nnote a 0.5 0.3 14000\nnote a 1 0.3 17000\n"
+        "note a 1.5 0.1 1000\n");  // keeps the quiet middle from being cut as silence
+    Audio a = render(r);
+    auto at = [](double s) { return size_t(s * kSampleRate); };
+    double pass = rmsDb(a.left, at(0.05), at(0.25));
+    EXPECT_LT(rmsDb(a.left, at(0.55), at(0.75)), pass - 8);
+    EXPECT_LT(rmsDb(a.left, at(1.05), at(1.25)), pass - 25);
 }
 
 // A note that runs past a loop's end carries on at its start, so the seam is as smooth as the
@@ -153,11 +193,13 @@ TEST(WavFile, HeaderDescribesTheSamples) {
 // and the whole sound must come back out.
 TEST(Mp3File, DecodesUnderTheCeilingAtFullLength) {
     Recipe r = parsed(
-        "peak -0.5\n"
         "instrument a wave=square attack=0 decay=0 sustain=1 release=0\n"
         "instrument n wave=noise attack=0 decay=0.05 sustain=0 release=0\n"
         "note a 0 0.5 110\nnote n 0.2 0.05 1\n");
     Audio a = render(r);
+    float toHalfDb = float(std::pow(10.0, -0.5 / 20) / peakOf(a));
+    for (float& v : a.left)
+        v *= toHalfDb;
     std::vector<uint8_t> mp3;
     std::string error;
     ASSERT_TRUE(encodeMp3UnderCeiling(a, 96, -1.1, mp3, error)) << error;
@@ -165,8 +207,7 @@ TEST(Mp3File, DecodesUnderTheCeilingAtFullLength) {
     ASSERT_TRUE(decodeMp3(mp3, back, error)) << error;
     EXPECT_LE(peakOf(back), std::pow(10.0, -1.1 / 20));
     EXPECT_GT(peakOf(back), std::pow(10.0, -3.0 / 20)) << "turned down no more than needed";
-    EXPECT_GE(back.frames(), a.frames());
-    EXPECT_LT(back.frames(), a.frames() + 4 * 1152);
+    EXPECT_EQ(back.frames(), a.frames()) << "encoder delay and padding dropped";
 }
 
 }  // namespace

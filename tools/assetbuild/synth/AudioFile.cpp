@@ -37,8 +37,8 @@ void dropEncoderDelay(Audio& a, size_t encoderDelay, size_t padding) {
     size_t keep = std::min(total - skip, length);
     for (std::vector<float>* side : {&a.left, &a.right})
         if (!side->empty())
-            *side = std::vector<float>(side->begin() + long(skip),
-                                       side->begin() + long(skip + keep));
+            *side =
+                std::vector<float>(side->begin() + long(skip), side->begin() + long(skip + keep));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ struct Recipe {
     double length = -1;  // beats; -1: until the last note has died away
     bool loop = false;   // the end joins the start: tails wrap round, no fades
     int channels = 1;
-    int bitrate = 96;                       // kbit/s, MP3 only
+    int bitrate = 96;  // kbit/s, MP3 only
     SoundKind kind = SoundKind::Effect;
     double fadeIn = 0.002, fadeOut = 0.01;  // seconds, one-shot sounds only
     double echoTime = 0, echoFeedback = 0;  // seconds, 0..0.95
