@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <cmath>
 
@@ -22,14 +23,22 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+// ALSA writes its own lines straight to standard error while SDL looks for a device; without a
+// sound card that is eight lines for one fact, which our own line says.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 MixerAudio::MixerAudio(SoundResolver resolver, int frequency, int channels)
     : resolver_(std::move(resolver)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no sound (%s)", SDL_GetError());
-        return;
-    }
-    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: no sound device (%s)", Mix_GetError());
+    snd_lib_error_set_handler(quietAlsa);
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                  Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    snd_lib_error_set_handler(nullptr);
+    if (!opened) {
+        log("audio: no sound card, the game plays on in silence (%s)", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

@@ -14,8 +14,8 @@ LogBuffer& LogBuffer::shared() {
     return *buffer;
 }
 
-void LogBuffer::append(std::string line) {
-    if (echo_)
+void LogBuffer::append(std::string line, bool tracing) {
+    if (echo_ && (verbose_ || !tracing))
         std::fprintf(stderr, "%s\n", line.c_str());
     lines_.push_back(std::move(line));
     if (lines_.size() > 2 * kKeep) {
@@ -36,14 +36,13 @@ void LogBuffer::clear() {
     drained_ = 0;
 }
 
-void log(const char* format, ...) {
+namespace {
+
+std::string formatted(const char* format, va_list args) {
     char small[512];
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
     std::string line;
     if (n < 0) {
         line = format;
@@ -55,7 +54,25 @@ void log(const char* format, ...) {
         line.resize(size_t(n));
     }
     va_end(copy);
+    return line;
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatted(format, args);
+    va_end(args);
     LogBuffer::shared().append(std::move(line));
+}
+
+void trace(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatted(format, args);
+    va_end(args);
+    LogBuffer::shared().append(std::move(line), true);
 }
 
 }  // namespace engine

@@ -160,17 +160,20 @@ void Renderer::setBlend(BlendMode mode) {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void Renderer::render(Scene& scene, int pixelW, int pixelH) {
+void Renderer::render(Scene& scene, int pixelW, int pixelH, PixelRect picture) {
     scratch_.clear();
     scene.visit(scratch_, Affine{}, 255);
-    draw(scratch_, director().windowSize(), pixelW, pixelH);
+    draw(scratch_, director().windowSize(), pixelW, pixelH, picture);
 }
 
-void Renderer::draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH) {
+void Renderer::draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH,
+                    PixelRect picture) {
     stats_ = {};
     glViewport(0, 0, pixelW, pixelH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (picture.width > 0 && picture.height > 0)
+        glViewport(picture.x, picture.y, picture.width, picture.height);
     if (!ready() || list.quads.empty() || windowPoints.width <= 0 || windowPoints.height <= 0) {
         textures_.sweep();
         return;

@@ -17,6 +17,11 @@ namespace engine {
 class Director;
 class Scene;
 
+// Where in the framebuffer the picture goes, in pixels from the bottom-left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct RenderStats {
     int drawCalls = 0;
     int quads = 0;
@@ -31,10 +36,12 @@ class Renderer {
     // contextLost()).
     ~Renderer();
 
-    // Clears to black and draws `list` over a window of `windowPoints` shown at pixelW x pixelH.
-    void draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH);
+    // Clears the pixelW x pixelH framebuffer to black and draws `list`, a window of
+    // `windowPoints`, over `picture` (empty: the whole framebuffer).
+    void draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH,
+              PixelRect picture = {});
     // The scene's tree, in the director's window size.
-    void render(Scene& scene, int pixelW, int pixelH);
+    void render(Scene& scene, int pixelW, int pixelH, PixelRect picture = {});
 
     void contextLost();
     // Builds the program and buffers in the current context now; false (and a log line) if the

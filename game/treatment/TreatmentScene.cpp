@@ -286,7 +286,7 @@ void TreatmentScene::onTouchMoved(const Touch& touch) {
     if (!inputOpen())
         return;
     const Vec2 p = convertToNodeSpace(touch.location);
-    log("%s: touch moved to (%.1f, %.1f)", typeName(), p.x, p.y);
+    trace("%s: touch moved to (%.1f, %.1f)", typeName(), p.x, p.y);
     ToolsMove(p);
     touchMovedStage(p);
 }

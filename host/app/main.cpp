@@ -2,6 +2,7 @@
 #include <iostream>
 #include <variant>
 
+#include "engine/core/Log.h"
 #include "host/common/GameHooks.h"
 #include "host/common/Options.h"
 #include "host/desktop/DesktopHost.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const host::Options& options = std::get<host::Options>(parsed);
+    engine::LogBuffer::shared().setVerbose(options.verbose);
     host::GameHooks hooks = options.emptyGame ? host::emptyGameHooks() : host::gameHooks();
     return options.headless ? host::runHeadless(options, hooks) : host::runDesktop(options, hooks);
 }

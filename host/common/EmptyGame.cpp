@@ -18,7 +18,9 @@ class EmptyLayer : public engine::Layer {
         report("began", t);
         return true;
     }
-    void onTouchMoved(const engine::Touch& t) override { report("moved", t); }
+    void onTouchMoved(const engine::Touch& t) override {
+        engine::trace("empty game: touch moved at %.1f %.1f", t.location.x, t.location.y);
+    }
     void onTouchEnded(const engine::Touch& t) override { report("ended", t); }
     void onTouchCancelled(const engine::Touch& t) override { report("cancelled", t); }
     // As the game's title does: the back key asks the host for its exit message.

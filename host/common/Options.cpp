@@ -57,6 +57,10 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.emptyGame = true;
             continue;
         }
+        if (flag == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return flag.rfind("--", 0) == 0 ? flag + " needs a value"
                                             : "unexpected argument '" + flag + "'";
@@ -95,9 +99,10 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
 std::string usage() {
     return "usage: meadow-clinic [--size WxH] [--data DIR] [--resources DIR] [--set KEY=VALUE "
            "...]\n"
-           "                     [--empty-game] [--autoplay FILE] [--frames N]\n"
+           "                     [--empty-game] [--verbose] [--autoplay FILE] [--frames N]\n"
            "       meadow-clinic --headless [--size WxH] [--data DIR] [--resources DIR]\n"
-           "                     [--epoch SECONDS] [--set KEY=VALUE ...] [--empty-game]\n"
+           "                     [--epoch SECONDS] [--set KEY=VALUE ...] [--empty-game] "
+           "[--verbose]\n"
            "                     --script FILE|-\n";
 }
 

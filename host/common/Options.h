@@ -23,6 +23,7 @@ struct Options {
     double epoch = 1700000000;
     std::vector<SettingOverride> settings;
     bool emptyGame = false;
+    bool verbose = false;  // every finger move in the log's output too
     // Headless.
     std::string script;
     // Desktop.

@@ -36,6 +36,9 @@ bool Autoplay::read(std::istream& in, std::string& error) {
                                 {k, int(std::lround(x1 + (x2 - x1) * t)),
                                  int(std::lround(y1 + (y2 - y1) * t))}});
             }
+        } else if (ok && kind == "resize") {
+            ok = bool(words >> x1 >> y1) && x1 >= 1 && y1 >= 1;
+            events_.insert({frame, {Kind::Resize, int(std::lround(x1)), int(std::lround(y1))}});
         } else if (ok && (kind == "back" || kind == "quit")) {
             events_.insert({frame, {kind == "back" ? Kind::Back : Kind::Quit}});
         } else {
@@ -55,6 +58,12 @@ void Autoplay::push(long frame, SDL_Window* window) const {
     auto [from, to] = events_.equal_range(frame);
     for (auto it = from; it != to; ++it) {
         const Event& e = it->second;
+        // The window manager's part, done as it would be: the window's size changes, and SDL
+        // reports it with the next events.
+        if (e.kind == Kind::Resize) {
+            SDL_SetWindowSize(window, e.x, e.y);
+            continue;
+        }
         SDL_Event ev{};
         switch (e.kind) {
             case Kind::Down:
@@ -83,6 +92,8 @@ void Autoplay::push(long frame, SDL_Window* window) const {
                 break;
             case Kind::Quit:
                 ev.type = SDL_QUIT;
+                break;
+            case Kind::Resize:
                 break;
         }
         SDL_PushEvent(&ev);

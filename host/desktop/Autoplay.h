@@ -6,7 +6,7 @@
 // reports the mouse:
 //   FRAME down X Y | FRAME move X Y | FRAME up X Y
 //   FRAME drag X1 Y1 X2 Y2 FRAMES     down at FRAME, a move on each of FRAMES frames, then up
-//   FRAME back | FRAME quit
+//   FRAME back | FRAME quit | FRAME resize WIDTH HEIGHT
 #include <istream>
 #include <map>
 #include <string>
@@ -26,7 +26,7 @@ class Autoplay {
     bool empty() const { return events_.empty(); }
 
   private:
-    enum class Kind { Down, Move, Up, Back, Quit };
+    enum class Kind { Down, Move, Up, Back, Quit, Resize };
     struct Event {
         Kind kind;
         int x = 0, y = 0;

@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,9 @@
 #include "engine/render/Renderer.h"
 #include "host/common/GameSession.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/ExitDialog.h"
+#include "host/desktop/Letterbox.h"
+#include "host/desktop/WindowIcon.h"
 
 namespace host {
 
@@ -44,7 +48,8 @@ std::string defaultDataDir() {
     return dir;
 }
 
-// A dialog that asks whether to leave the game; true when the player says yes.
+// The system's own dialog, for a game without the art of ours (the empty game); true when the
+// player says yes.
 bool askToLeave(SDL_Window* window) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Stay"},
@@ -77,6 +82,9 @@ class DesktopHost {
     void installAudio(GameSession& session);
     void installHostCalls(GameSession& session);
     void handle(const SDL_Event& e);
+    void mouse(engine::TouchPhase phase, int x, int y);
+    void backKey();
+    void draw(engine::Renderer& renderer, engine::Scene& scene);
     engine::Vec2 toGame(int x, int y) const;
     void setBackground(bool background);
 
@@ -84,19 +92,56 @@ class DesktopHost {
     SDL_Window* window_;
     const Autoplay* autoplay_;
     std::unique_ptr<engine::Audio> audio_;
+    ExitDialog exitDialog_;
     bool fingerDown_ = false;
     bool background_ = false;
     bool quit_ = false;
 };
 
 engine::Vec2 DesktopHost::toGame(int x, int y) const {
-    // SDL counts from the top-left of the window as it is now; the game from the bottom-left of
-    // the window size it was started with.
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    float gx = float(x) * options_.size.width / float(std::max(w, 1));
-    float gy = float(y) * options_.size.height / float(std::max(h, 1));
-    return {gx, options_.size.height - gy};
+    Letterbox box = fitPicture(options_.size, float(w), float(h));
+    return toGamePoint(box, options_.size, float(x), float(y));
+}
+
+void DesktopHost::draw(engine::Renderer& renderer, engine::Scene& scene) {
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    Letterbox box = fitPicture(options_.size, float(pw), float(ph));
+    // GL counts rows from the bottom; the box is measured from the top.
+    engine::PixelRect picture{int(std::lround(box.left)),
+                              int(std::lround(float(ph) - box.top - box.height)),
+                              int(std::lround(box.width)), int(std::lround(box.height))};
+    renderer.render(scene, pw, ph, picture);
+}
+
+// The mouse as the finger; while the exit dialog is up it has the mouse to itself.
+void DesktopHost::mouse(engine::TouchPhase phase, int x, int y) {
+    engine::Vec2 at = toGame(x, y);
+    if (exitDialog_.isOpen()) {
+        if (phase == engine::TouchPhase::Began)
+            exitDialog_.press(at);
+        else if (phase == engine::TouchPhase::Ended) {
+            ExitDialog::Answer answer = exitDialog_.release(at);
+            if (answer == ExitDialog::Answer::Leave) {
+                engine::log("host: the player leaves");
+                quit_ = true;
+            } else if (answer == ExitDialog::Answer::Stay) {
+                engine::log("host: the player stays");
+                exitDialog_.close();
+            }
+        }
+        return;
+    }
+    engine::director().queueTouch(phase, kFingerId, at);
+}
+
+void DesktopHost::backKey() {
+    if (exitDialog_.isOpen())
+        exitDialog_.close();
+    else
+        engine::director().queueBackKey();
 }
 
 void DesktopHost::setBackground(bool background) {
@@ -118,24 +163,24 @@ void DesktopHost::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
                 fingerDown_ = true;
-                d.queueTouch(engine::TouchPhase::Began, kFingerId, toGame(e.button.x, e.button.y));
+                mouse(engine::TouchPhase::Began, e.button.x, e.button.y);
             }
             break;
         case SDL_MOUSEMOTION:
             if (fingerDown_)
-                d.queueTouch(engine::TouchPhase::Moved, kFingerId, toGame(e.motion.x, e.motion.y));
+                mouse(engine::TouchPhase::Moved, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
                 fingerDown_ = false;
-                d.queueTouch(engine::TouchPhase::Ended, kFingerId, toGame(e.button.x, e.button.y));
+                mouse(engine::TouchPhase::Ended, e.button.x, e.button.y);
             }
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                d.queueBackKey();
+                backKey();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -174,7 +219,11 @@ void DesktopHost::installHostCalls(GameSession& session) {
         engine::log("host: %s (no ads on the desktop)", method.c_str());
     });
     session.hostCalls().setHandler("showMessage", [this] {
-        // A scripted run has nobody to answer a dialog.
+        if (exitDialog_.open()) {
+            engine::log("host: exit dialog open");
+            return;
+        }
+        // A scripted run has nobody to answer the system's dialog, which would hold the game.
         if (autoplay_) {
             engine::log("host: exit message skipped while autoplaying");
             return;
@@ -194,13 +243,12 @@ int DesktopHost::run(const GameHooks& hooks) {
     renderer.installRestoreHook(engine::director());
     bool drawn = false;
     engine::director().setDrawHook([&](engine::Scene& scene) {
-        int pw = 0, ph = 0;
-        SDL_GL_GetDrawableSize(window_, &pw, &ph);
-        renderer.render(scene, pw, ph);
+        draw(renderer, scene);
         drawn = true;
     });
 
     session.surfaceCreated(options_.size);
+    setWindowIcon(window_, session);
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -263,7 +311,8 @@ int runDesktop(const Options& given, const GameHooks& hooks) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(
         "Meadow Clinic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(options.size.width),
-        int(options.size.height), SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
+        int(options.size.height),
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
     if (!window) {
         engine::log("host: no window (%s)", SDL_GetError());
         return 1;

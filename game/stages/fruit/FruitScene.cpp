@@ -171,7 +171,7 @@ bool FruitScene::onTouchBegan(const Touch& touch) {
 }
 
 void FruitScene::onTouchMoved(const Touch& touch) {
-    log("FruitScene touch moved to (%.1f, %.1f)", touch.location.x, touch.location.y);
+    trace("FruitScene touch moved to (%.1f, %.1f)", touch.location.x, touch.location.y);
 }
 
 void FruitScene::onTouchEnded(const Touch& touch) {

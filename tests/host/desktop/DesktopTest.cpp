@@ -30,7 +30,8 @@ class Desktop : public testing::Test {
     }
 
     // Runs the window for `frames` frames under xvfb-run; returns the exit status and the log.
-    int run(const std::string& autoplay, int frames, std::string& log, bool emptyGame = true) {
+    int run(const std::string& autoplay, int frames, std::string& log, bool emptyGame = true,
+            const std::vector<std::string>& extra = {}) {
         fs::path script = dir_ / "autoplay.txt";
         std::ofstream(script) << autoplay;
         fs::path err = dir_ / "stderr.txt";
@@ -46,6 +47,7 @@ class Desktop : public testing::Test {
             script.string()};
         if (emptyGame)
             args.push_back("--empty-game");
+        args.insert(args.end(), extra.begin(), extra.end());
         hosttest::Child child(args, err);
         child.closeInput();
         while (child.readLine()) {
@@ -59,13 +61,19 @@ class Desktop : public testing::Test {
     fs::path dir_ = temp_.path();
 };
 
+int count(const std::string& log, const char* pattern) {
+    const std::regex re(pattern);
+    return int(std::distance(std::sregex_iterator(log.begin(), log.end(), re),
+                             std::sregex_iterator()));
+}
+
 TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
     std::string log;
     int status =
         run("# frame, event, window coordinates from the top-left\n"
             "20 drag 50 100 250 300 30\n"
             "80 back\n",
-            240, log);
+            240, log, true, {"--verbose"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("empty game: launched"), std::string::npos) << log;
     // A window 400 points high: SDL's y 100 is the game's 300.
@@ -74,10 +82,40 @@ TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
     EXPECT_NE(log.find("touch ended at 250.0 100.0"), std::string::npos) << log;
     EXPECT_NE(log.find("empty game: back key"), std::string::npos) << log;
     EXPECT_NE(log.find("exit message skipped while autoplaying"), std::string::npos) << log;
-    const std::regex move("touch moved");
-    std::ptrdiff_t moved =
-        std::distance(std::sregex_iterator(log.begin(), log.end(), move), std::sregex_iterator());
-    EXPECT_EQ(moved, 30);
+    EXPECT_EQ(count(log, "touch moved"), 30);
+}
+
+// A window made twice as wide as the game shows it pillarboxed: the 300 x 400 picture at 1.5x
+// in the middle of 900 x 600, bars of 225 on either side; the mouse maps through the same box.
+// Without --verbose the moves are not in the output.
+TEST_F(Desktop, AResizedWindowLetterboxesAndMapsTheMouseThroughTheSameBox) {
+    std::string log;
+    ASSERT_EQ(run("10 resize 900 600\n"
+                  "40 drag 225 0 675 600 4\n"
+                  "60 down 100 300\n61 up 100 300\n",
+                  90, log),
+              0)
+        << log;
+    EXPECT_NE(log.find("touch began at 0.0 400.0"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch ended at 300.0 0.0"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch began at 0.0 200.0"), std::string::npos) << "a click on a bar" << log;
+    EXPECT_EQ(count(log, "touch moved"), 0) << log;
+}
+
+// The real game's title asks before leaving: its own panel and two picture buttons, staying once
+// and then leaving, which ends the run long before its frames are up.
+TEST_F(Desktop, TheExitDialogStaysThenLeaves) {
+    // In a 300 x 400 window the panel fills the width: leave sits at (110, 214) from the
+    // top-left, stay at (189, 214).
+    std::string log;
+    ASSERT_EQ(run("240 back\n270 down 189 214\n272 up 189 214\n"
+                  "300 back\n330 down 110 214\n332 up 110 214\n",
+                  100000, log, false),
+              0)
+        << log;
+    EXPECT_EQ(count(log, "exit dialog open"), 2) << log;
+    EXPECT_NE(log.find("the player stays"), std::string::npos) << log;
+    EXPECT_NE(log.find("the player leaves"), std::string::npos) << log;
 }
 
 TEST_F(Desktop, TheGameRunsAndClosesCleanly) {

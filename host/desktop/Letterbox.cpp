@@ -1,0 +1,25 @@
+#include "host/desktop/Letterbox.h"
+
+#include <algorithm>
+
+namespace host {
+
+Letterbox fitPicture(engine::Size game, float windowWidth, float windowHeight) {
+    Letterbox box;
+    if (game.width <= 0 || game.height <= 0 || windowWidth <= 0 || windowHeight <= 0)
+        return box;
+    box.scale = std::min(windowWidth / game.width, windowHeight / game.height);
+    box.width = game.width * box.scale;
+    box.height = game.height * box.scale;
+    box.left = (windowWidth - box.width) / 2;
+    box.top = (windowHeight - box.height) / 2;
+    return box;
+}
+
+engine::Vec2 toGamePoint(const Letterbox& box, engine::Size game, float x, float y) {
+    float gx = std::clamp((x - box.left) / box.scale, 0.f, game.width);
+    float gy = std::clamp((y - box.top) / box.scale, 0.f, game.height);
+    return {gx, game.height - gy};
+}
+
+}  // namespace host

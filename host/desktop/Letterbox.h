@@ -1,0 +1,21 @@
+#pragma once
+// The game's picture in a window of any shape: as large as fits at the game's own aspect,
+// centred, with black bars on the two sides that are left over. The same transform maps the
+// mouse back into game points, so a click lands on what is drawn under it.
+#include "engine/core/Types.h"
+
+namespace host {
+
+struct Letterbox {
+    float scale = 1;          // window units per game point
+    float left = 0, top = 0;  // the picture's corner in window units, from the top-left
+    float width = 0, height = 0;
+};
+
+Letterbox fitPicture(engine::Size game, float windowWidth, float windowHeight);
+
+// A point in window units from the top-left (as SDL reports the mouse) to game points from the
+// bottom-left; points over the bars land on the picture's nearest edge.
+engine::Vec2 toGamePoint(const Letterbox& box, engine::Size game, float x, float y);
+
+}  // namespace host
