@@ -63,8 +63,8 @@ class Desktop : public testing::Test {
 
 int count(const std::string& log, const char* pattern) {
     const std::regex re(pattern);
-    return int(std::distance(std::sregex_iterator(log.begin(), log.end(), re),
-                             std::sregex_iterator()));
+    return int(
+        std::distance(std::sregex_iterator(log.begin(), log.end(), re), std::sregex_iterator()));
 }
 
 TEST_F(Desktop, AScriptedDragReachesTheGameWithItsYAxisUp) {
