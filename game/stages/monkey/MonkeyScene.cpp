@@ -235,7 +235,7 @@ bool MonkeyScene::onTouchBegan(const Touch& touch) {
 }
 
 void MonkeyScene::onTouchMoved(const Touch& touch) {
-    log("MonkeyScene touch moved to (%.1f, %.1f)", touch.location.x, touch.location.y);
+    trace("MonkeyScene touch moved to (%.1f, %.1f)", touch.location.x, touch.location.y);
 }
 
 void MonkeyScene::onTouchEnded(const Touch& touch) {
