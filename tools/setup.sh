@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libasound2-dev
   libgles-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0 libgbm-dev
   libspng-dev libpng-dev zlib1g-dev
+  libastcenc-dev liblz4-dev
   libplist-dev
   librsvg2-dev libcairo2-dev
   libmp3lame-dev libebur128-dev

@@ -1,0 +1,42 @@
+#pragma once
+// Compressed textures on disk. A ".astcz" file is the 16-byte header of a standard .astc file
+// (magic, block footprint, size) followed by the blocks as one LZ4 buffer: the size reads from the
+// header alone, and the blocks come back with one whole-buffer decompression. Nothing here logs, so
+// it runs on the loader's workers; a bad file gives false and a reason fit for a log line.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// 2D ASTC blocks as the GPU takes them: 16 bytes per block of blockW x blockH pixels, rows of
+// blocks from the top.
+struct AstcImage {
+    int width = 0, height = 0;
+    int blockW = 0, blockH = 0;
+    std::vector<uint8_t> blocks;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    // The length `blocks` must have for this size and footprint.
+    size_t expectedBytes() const;
+};
+
+inline constexpr size_t kAstcHeaderBytes = 16;
+
+// Whether the GPU formats know this footprint (the 2D ones, 4x4 to 12x12).
+bool isAstcFootprint(int blockW, int blockH);
+
+// Reads the header only; `out.blocks` stays empty.
+bool parseAstcHeader(const uint8_t* data, size_t size, AstcImage& out, std::string& why);
+bool readAstcFile(const std::string& path, AstcImage& out, std::string& why);
+bool readAstcSize(const std::string& path, AstcImage& out, std::string& why);
+
+// The file's bytes: header, then the blocks through LZ4's high-compression mode.
+bool encodeAstcFile(const AstcImage& img, std::vector<uint8_t>& out, std::string& why);
+bool decodeAstcFile(const uint8_t* data, size_t size, AstcImage& out, std::string& why);
+
+// Where the compressed twin of a picture file lives: "a/b.png" -> "a/b.astcz".
+std::string astcPathFor(const std::string& picturePath);
+
+}  // namespace engine
