@@ -2,13 +2,13 @@
 
 namespace engine {
 
-Image Texture::takePixels() {
+TexturePixels Texture::takePixels() {
     if (pending_) {
-        Image img = std::move(*pending_);
+        TexturePixels px = std::move(*pending_);
         pending_.reset();
-        return img;
+        return px;
     }
-    return source_ ? source_() : Image{};
+    return source_ ? source_() : TexturePixels{};
 }
 
 void Texture::replace(int width, int height, Source source) {

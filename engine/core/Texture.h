@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -20,9 +21,28 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// ASTC blocks as the GPU takes them: 16 bytes per block of blockW x blockH pixels, rows of blocks
+// from the top, colours premultiplied by their alpha (the renderer blends premultiplied colours).
+struct AstcImage {
+    int width = 0, height = 0;
+    int blockW = 0, blockH = 0;
+    std::vector<uint8_t> blocks;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    // The length `blocks` must have for this size and footprint.
+    size_t expectedBytes() const {
+        if (empty() || blockW <= 0 || blockH <= 0)
+            return 0;
+        return size_t((width + blockW - 1) / blockW) * size_t((height + blockH - 1) / blockH) * 16;
+    }
+};
+
+// What a texture hands the renderer: plain pixels or compressed blocks.
+using TexturePixels = std::variant<Image, AstcImage>;
+
 class Texture : public RefCounted {
   public:
-    using Source = std::function<Image()>;
+    using Source = std::function<TexturePixels()>;
 
     Texture(std::string name, int width, int height, Source source)
         : name_(std::move(name)), width_(width), height_(height), source_(std::move(source)) {}
@@ -33,12 +53,17 @@ class Texture : public RefCounted {
     Size size() const { return {float(width_), float(height_)}; }
 
     // Pixels already decoded ahead of time (the background loader); the renderer takes them once.
-    void setPendingPixels(Image img) { pending_ = std::make_unique<Image>(std::move(img)); }
+    void setPendingPixels(TexturePixels px) {
+        pending_ = std::make_unique<TexturePixels>(std::move(px));
+    }
     bool hasPendingPixels() const { return pending_ != nullptr; }
+    bool hasPendingBlocks() const {
+        return pending_ && std::holds_alternative<AstcImage>(*pending_);
+    }
 
     // The renderer's way in: pending pixels if there are any (handed over, not kept), else the
     // source is asked again (first upload without preload, or after the drawing context was lost).
-    Image takePixels();
+    TexturePixels takePixels();
 
     // Labels change their pixels; the renderer re-uploads when the version moves.
     uint64_t version() const { return version_; }
@@ -48,7 +73,7 @@ class Texture : public RefCounted {
     std::string name_;
     int width_, height_;
     Source source_;
-    std::unique_ptr<Image> pending_;
+    std::unique_ptr<TexturePixels> pending_;
     uint64_t version_ = 1;
 };
 

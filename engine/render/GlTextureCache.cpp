@@ -1,6 +1,9 @@
 #include "engine/render/GlTextureCache.h"
 
+#include <cstring>
 #include <vector>
+
+#include <GLES2/gl2ext.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Batcher.h"
@@ -24,6 +27,43 @@ GLuint makeTexture() {
 void uploadPixels(int w, int h, const uint8_t* rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void uploadTransparent() {
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    uploadPixels(1, 1, clear);
+}
+
+// The GL format of an ASTC block footprint; 0 for none.
+GLenum astcFormat(int w, int h) {
+    static const struct {
+        int w, h;
+        GLenum format;
+    } kFormats[] = {
+        {4, 4, GL_COMPRESSED_RGBA_ASTC_4x4_KHR},     {5, 4, GL_COMPRESSED_RGBA_ASTC_5x4_KHR},
+        {5, 5, GL_COMPRESSED_RGBA_ASTC_5x5_KHR},     {6, 5, GL_COMPRESSED_RGBA_ASTC_6x5_KHR},
+        {6, 6, GL_COMPRESSED_RGBA_ASTC_6x6_KHR},     {8, 5, GL_COMPRESSED_RGBA_ASTC_8x5_KHR},
+        {8, 6, GL_COMPRESSED_RGBA_ASTC_8x6_KHR},     {8, 8, GL_COMPRESSED_RGBA_ASTC_8x8_KHR},
+        {10, 5, GL_COMPRESSED_RGBA_ASTC_10x5_KHR},   {10, 6, GL_COMPRESSED_RGBA_ASTC_10x6_KHR},
+        {10, 8, GL_COMPRESSED_RGBA_ASTC_10x8_KHR},   {10, 10, GL_COMPRESSED_RGBA_ASTC_10x10_KHR},
+        {12, 10, GL_COMPRESSED_RGBA_ASTC_12x10_KHR}, {12, 12, GL_COMPRESSED_RGBA_ASTC_12x12_KHR},
+    };
+    for (const auto& f : kFormats)
+        if (f.w == w && f.h == h)
+            return f.format;
+    return 0;
+}
+
+// Whole names only: one extension's name may begin another's.
+bool hasExtension(const char* list, const char* name) {
+    size_t len = std::strlen(name);
+    for (const char* p = list; p && (p = std::strstr(p, name)) != nullptr; p += len) {
+        bool starts = p == list || p[-1] == ' ';
+        bool ends = p[len] == ' ' || p[len] == '\0';
+        if (starts && ends)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -57,13 +97,31 @@ void GlTextureCache::bind(Texture* texture) {
     upload(e);
 }
 
+bool GlTextureCache::astcSupported() {
+    if (astc_ < 0) {
+        auto list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        astc_ = hasExtension(list, "GL_KHR_texture_compression_astc_ldr") ? 1 : 0;
+    }
+    return astc_ == 1;
+}
+
 void GlTextureCache::upload(Entry& e) {
     Texture& t = *e.texture;
     e.version = t.version();
     ++uploads_;
     if (!maxSize_)
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize_);
-    Image img = t.takePixels();
+    // Taken, so the pixels are freed as soon as they are on the GPU.
+    TexturePixels px = t.takePixels();
+    residentBytes_ -= e.bytes;
+    if (auto* img = std::get_if<Image>(&px))
+        e.bytes = uploadImage(t, *img);
+    else
+        e.bytes = uploadAstc(t, std::get<AstcImage>(px));
+    residentBytes_ += e.bytes;
+}
+
+size_t GlTextureCache::uploadImage(const Texture& t, Image& img) {
     size_t expected = img.empty() ? 0 : size_t(img.width) * size_t(img.height) * 4;
     const char* problem = nullptr;
     if (img.empty())
@@ -75,9 +133,8 @@ void GlTextureCache::upload(Entry& e) {
     if (problem) {
         log("Renderer: texture \"%s\" (%dx%d) has %s, drawn transparent", t.name().c_str(),
             img.width, img.height, problem);
-        const uint8_t clear[4] = {0, 0, 0, 0};
-        uploadPixels(1, 1, clear);
-        return;
+        uploadTransparent();
+        return 4;
     }
     // Premultiplied so that linear filtering never bleeds the colour of transparent pixels.
     for (size_t i = 0; i < expected; i += 4) {
@@ -89,13 +146,39 @@ void GlTextureCache::upload(Entry& e) {
         img.rgba[i + 2] = premultiply(img.rgba[i + 2], a);
     }
     uploadPixels(img.width, img.height, img.rgba.data());
+    return expected;
+}
+
+size_t GlTextureCache::uploadAstc(const Texture& t, const AstcImage& img) {
+    GLenum format = astcFormat(img.blockW, img.blockH);
+    const char* problem = nullptr;
+    if (!astcSupported())
+        problem = "ASTC blocks, which this context does not take";
+    else if (img.empty() || !format || img.blocks.size() != img.expectedBytes())
+        problem = "ASTC blocks of the wrong footprint or length";
+    else if (img.width > maxSize_ || img.height > maxSize_)
+        problem = "a size over the GL limit";
+    if (problem) {
+        log("Renderer: texture \"%s\" (%dx%d) has %s, drawn transparent", t.name().c_str(),
+            img.width, img.height, problem);
+        uploadTransparent();
+        return 4;
+    }
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, img.width, img.height, 0,
+                           GLsizei(img.blocks.size()), img.blocks.data());
+    return img.blocks.size();
+}
+
+void GlTextureCache::drop(Entry& e) {
+    if (e.name)
+        glDeleteTextures(1, &e.name);
+    residentBytes_ -= e.bytes;
 }
 
 void GlTextureCache::sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.texture->referenceCount() == 1) {
-            if (it->second.name)
-                glDeleteTextures(1, &it->second.name);
+            drop(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -108,13 +191,13 @@ void GlTextureCache::forget() {
     entries_.clear();
     white_ = 0;
     maxSize_ = 0;
+    residentBytes_ = 0;
+    astc_ = -1;
 }
 
 void GlTextureCache::clear() {
-    for (auto& [key, e] : entries_) {
-        if (e.name)
-            glDeleteTextures(1, &e.name);
-    }
+    for (auto& [key, e] : entries_)
+        drop(e);
     entries_.clear();
     if (white_)
         glDeleteTextures(1, &white_);

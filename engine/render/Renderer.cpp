@@ -200,12 +200,17 @@ void Renderer::draw(const DrawList& list, Size windowPoints, int pixelW, int pix
 
     bool first = true;
     BlendMode blend = BlendMode::Normal;
+    const Texture* bound = nullptr;
     for (const Batch& b : batcher_.batches()) {
         if (first || b.blend != blend)
             setBlend(b.blend);
         blend = b.blend;
+        if (first || b.texture != bound) {
+            textures_.bind(b.texture);
+            ++stats_.textureSwitches;
+        }
+        bound = b.texture;
         first = false;
-        textures_.bind(b.texture);
         // Offsets into the bound buffer travel as pointers.
         size_t base = size_t(b.firstQuad) * 4 * sizeof(BatchVertex);
         auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };

@@ -25,6 +25,8 @@ struct PixelRect {
 struct RenderStats {
     int drawCalls = 0;
     int quads = 0;
+    // Binds of a texture other than the one before it (the first bind counts).
+    int textureSwitches = 0;
 };
 
 class Renderer {
@@ -50,6 +52,12 @@ class Renderer {
     // Makes a surface recreation reported to the director (restoreDrawingState) reach this
     // renderer. The renderer must outlive the hook or be uninstalled with director.reset().
     void installRestoreHook(Director& director);
+
+    // Uploads the texture now, if it is not on the GPU yet (the current context must be this
+    // renderer's): its pending pixels are freed at once instead of waiting for the first draw.
+    void upload(Texture* texture) { textures_.bind(texture); }
+    // Whether the current context takes ASTC textures.
+    bool astcSupported() { return textures_.astcSupported(); }
 
     // Of the last frame drawn.
     const RenderStats& stats() const { return stats_; }

@@ -56,14 +56,6 @@ bool readAll(const std::string& path, size_t limit, std::vector<uint8_t>& out, s
 
 }  // namespace
 
-size_t AstcImage::expectedBytes() const {
-    if (empty() || blockW <= 0 || blockH <= 0)
-        return 0;
-    size_t across = size_t((width + blockW - 1) / blockW);
-    size_t down = size_t((height + blockH - 1) / blockH);
-    return across * down * 16;
-}
-
 bool isAstcFootprint(int w, int h) {
     static const int kFootprints[][2] = {{4, 4},  {5, 4},   {5, 5},   {6, 5},  {6, 6},
                                          {8, 5},  {8, 6},   {8, 8},   {10, 5}, {10, 6},

@@ -8,19 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Texture.h"
+
 namespace engine {
-
-// 2D ASTC blocks as the GPU takes them: 16 bytes per block of blockW x blockH pixels, rows of
-// blocks from the top.
-struct AstcImage {
-    int width = 0, height = 0;
-    int blockW = 0, blockH = 0;
-    std::vector<uint8_t> blocks;
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    // The length `blocks` must have for this size and footprint.
-    size_t expectedBytes() const;
-};
 
 inline constexpr size_t kAstcHeaderBytes = 16;
 

@@ -5,6 +5,7 @@
 //
 //   engine::Resources res(rootFolder);          // host
 //   res.setDecodeAhead(true);                    // host, when a renderer will draw
+//   res.setCompressedTextures(true);             // host, when its GL context takes ASTC
 //   res.setTextRenderer(&fonts);                 // host, where text is linked in
 //   engine::resources()->setSearchPaths({...});  // game, at start-up
 //   engine::resources()->loadAsync("tuzi.png", layer, [](engine::Texture*) {...});
@@ -40,6 +41,8 @@ class Resources {
     const SpriteFrame* frame(const std::string& name) const { return frames_.frame(name); }
 
     void setDecodeAhead(bool on) { loader_.setDecodeAhead(on); }
+    // Pictures from their ASTC twins, for a GPU that takes them; set before the first load.
+    void setCompressedTextures(bool on) { textures_.setCompressed(on); }
     void setTextRenderer(TextRenderer* t) { assets_.setTextRenderer(t); }
 
     SearchPaths& searchPaths() { return paths_; }

@@ -7,15 +7,15 @@ namespace engine {
 namespace {
 
 // Asked on the renderer's thread, at the first upload and again after the drawing context was lost.
-Texture::Source decodeOnDemand(std::string file, std::string path) {
-    return [file = std::move(file), path = std::move(path)]() {
-        Image img;
+Texture::Source readOnDemand(std::string file, TextureFile source) {
+    return [file = std::move(file), source = std::move(source)]() {
+        TexturePixels px;
         std::string why;
-        if (!decodePng(path, img, why)) {
-            log("picture \"%s\" (%s): %s", file.c_str(), path.c_str(), why.c_str());
-            return Image{};
+        if (!readTexturePixels(source, px, why)) {
+            log("picture \"%s\" (%s): %s", file.c_str(), source.path.c_str(), why.c_str());
+            return TexturePixels{};
         }
-        return img;
+        return px;
     };
 }
 
@@ -35,12 +35,12 @@ RefPtr<Texture> TextureCache::texture(const std::string& file, std::string& why)
     std::string path = paths_.find(file, why);
     if (path.empty())
         return nullptr;
-    PngSize size;
-    if (!readPngSize(path, size, why)) {
+    TextureFile source;
+    if (!locateTexture(path, compressed_, source, why)) {
         why = "(" + path + ") " + why;
         return nullptr;
     }
-    return insert(file, path, size);
+    return insert(file, source);
 }
 
 Texture* TextureCache::find(const std::string& file) const {
@@ -48,11 +48,10 @@ Texture* TextureCache::find(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-RefPtr<Texture> TextureCache::insert(const std::string& file, const std::string& path,
-                                     PngSize size) {
+RefPtr<Texture> TextureCache::insert(const std::string& file, const TextureFile& source) {
     RefPtr<Texture>& slot = textures_[file];
     if (!slot)
-        slot = make<Texture>(file, size.width, size.height, decodeOnDemand(file, path));
+        slot = make<Texture>(file, source.width, source.height, readOnDemand(file, source));
     return slot;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // One texture per picture file name, kept for the rest of the run. A texture learns its size from
-// the PNG header; its pixels are decoded from the file only when a renderer asks for them.
+// its file's header; its pixels are read from the file only when a renderer asks for them. With
+// compressed textures on, a picture comes from its ASTC twin where the build wrote one: the game
+// still names the PNG.
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
-#include "engine/resources/Png.h"
 #include "engine/resources/SearchPaths.h"
+#include "engine/resources/TextureFile.h"
 
 namespace engine {
 
@@ -26,15 +28,20 @@ class TextureCache {
     // The cached texture or null; never touches the disk.
     Texture* find(const std::string& file) const;
 
-    // Keeps a texture for `file`, found at `path`, whose header gave `size` (the loader's way in).
-    // An already cached texture of that name wins and is returned instead.
-    RefPtr<Texture> insert(const std::string& file, const std::string& path, PngSize size);
+    // Keeps a texture for `file` read from `source` (the loader's way in). An already cached
+    // texture of that name wins and is returned instead.
+    RefPtr<Texture> insert(const std::string& file, const TextureFile& source);
+
+    // Chosen once, before the first picture is asked for: the GPU's formats do not change.
+    void setCompressed(bool on) { compressed_ = on; }
+    bool compressed() const { return compressed_; }
 
     size_t size() const { return textures_.size(); }
     void clear() { textures_.clear(); }
 
   private:
     const SearchPaths& paths_;
+    bool compressed_ = false;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
 };
 

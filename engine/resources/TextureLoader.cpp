@@ -1,5 +1,7 @@
 #include "engine/resources/TextureLoader.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -8,10 +10,24 @@
 
 namespace engine {
 
+namespace {
+
+// The cores the process is allowed, which a container or a pinned process has fewer of than the
+// machine.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 TextureLoader::TextureLoader(const SearchPaths& paths, TextureCache& cache, unsigned maxThreads)
     : paths_(paths), cache_(cache), maxThreads_(maxThreads) {
     if (maxThreads_ == 0)
-        maxThreads_ = std::max(1u, std::thread::hardware_concurrency());
+        maxThreads_ = usableCores();
 }
 
 TextureLoader::~TextureLoader() {
@@ -63,7 +79,7 @@ void TextureLoader::loadAsync(const std::string& file, Node* target, Done done) 
         return;
     }
     inFlight_[file] = id;
-    enqueue({id, job.path, decodeAhead_});
+    enqueue({id, job.path, decodeAhead_, cache_.compressed()});
 }
 
 void TextureLoader::enqueue(Work work) {
@@ -104,15 +120,12 @@ TextureLoader::Result TextureLoader::run(const Work& work) {
     Result r;
     r.id = work.id;
     try {
-        if (work.decode) {
-            Image img;
-            r.ok = decodePng(work.path, img, r.why);
-            if (r.ok) {
-                r.size = {img.width, img.height};
-                r.pixels = std::move(img);
-            }
-        } else {
-            r.ok = readPngSize(work.path, r.size, r.why);
+        r.ok = locateTexture(work.path, work.preferAstc, r.source, r.why);
+        if (r.ok && work.decode) {
+            TexturePixels px;
+            r.ok = readTexturePixels(r.source, px, r.why);
+            if (r.ok)
+                r.pixels = std::move(px);
         }
     } catch (const std::exception& e) {
         r.ok = false;
@@ -156,11 +169,14 @@ void TextureLoader::deliverOne(Result& r) {
         if (!texture)
             return;
     } else if (!texture) {
-        texture = cache_.insert(job.file, job.path, r.size);
+        texture = cache_.insert(job.file, r.source);
         // Only a texture made here can take the pixels: one made earlier may already be on the
         // GPU, and pending pixels on it would just sit in memory.
-        if (r.pixels)
+        if (r.pixels) {
             texture->setPendingPixels(std::move(*r.pixels));
+            if (onPixels_)
+                onPixels_(texture.get());
+        }
     }
     for (Waiter& w : job.waiters) {
         // Our reference is the last one and the node is out of the tree: nobody is waiting.

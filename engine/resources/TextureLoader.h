@@ -1,5 +1,6 @@
 #pragma once
-// Pictures loaded in the background. Worker threads read (and, with a renderer, decode) the files;
+// Pictures loaded in the background. Worker threads read (and, with a renderer, decode) the files,
+// the compressed twins where the texture cache takes them;
 // every finished picture is handed to its callback on the frame thread, during the director's frame
 // pumps, one completion per request, in the order the pictures finished. A picture that cannot be
 // found or read logs one line and reports no completion.
@@ -17,7 +18,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
-#include "engine/resources/Png.h"
 #include "engine/resources/SearchPaths.h"
 #include "engine/resources/TextureCache.h"
 
@@ -27,7 +27,7 @@ class TextureLoader {
   public:
     using Done = std::function<void(Texture*)>;
 
-    // maxThreads 0: one per hardware core.
+    // maxThreads 0: one per core this process may run on.
     TextureLoader(const SearchPaths& paths, TextureCache& cache, unsigned maxThreads = 0);
     ~TextureLoader();
     TextureLoader(const TextureLoader&) = delete;
@@ -41,6 +41,9 @@ class TextureLoader {
     // upload; without one (headless, never drawn) they read only the header.
     void setDecodeAhead(bool on) { decodeAhead_ = on; }
     bool decodeAhead() const { return decodeAhead_; }
+    // Called on the frame thread with each texture that arrived with its pixels, before its
+    // callbacks: a renderer uploads it there and then, and the pixels are freed.
+    void setOnPixels(std::function<void(Texture*)> upload) { onPixels_ = std::move(upload); }
 
     // Blocks until the workers have finished every request made so far; the deliveries still
     // happen in the next frame (or a direct deliver()).
@@ -66,13 +69,14 @@ class TextureLoader {
         uint64_t id;
         std::string path;
         bool decode;
+        bool preferAstc;
     };
     struct Result {
         uint64_t id = 0;
         bool ok = false;
         bool cached = false;
-        PngSize size;
-        std::optional<Image> pixels;
+        TextureFile source;
+        std::optional<TexturePixels> pixels;
         std::string why;
     };
 
@@ -85,6 +89,7 @@ class TextureLoader {
     TextureCache& cache_;
     unsigned maxThreads_;
     bool decodeAhead_ = false;
+    std::function<void(Texture*)> onPixels_;
 
     // Frame thread only.
     uint64_t nextId_ = 1;

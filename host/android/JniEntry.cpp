@@ -75,9 +75,9 @@ void firstInit(AndroidHost& a, int w, int h) {
     a.session = std::make_unique<host::GameSession>(a.options, hooks());
     // The session installs the in-process bridge; on a device the game talks to the real VM.
     engine::setHostBridge(&a.bridge);
-    a.session->setDecodeAhead(true);
     a.renderer = std::make_unique<engine::Renderer>();
     a.renderer->installRestoreHook(engine::director());
+    a.session->drawWith(a.renderer.get());
     a.session->surfaceCreated(a.window);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/text/FreeTypeTextRenderer.h"
@@ -56,8 +57,24 @@ std::string GameSession::findFile(const std::string& name) const {
     return resources_->fullPath(name);
 }
 
-void GameSession::setDecodeAhead(bool on) {
-    resources_->setDecodeAhead(on);
+void GameSession::drawWith(engine::Renderer* renderer) {
+    engine::TextureLoader& loader = resources_->loader();
+    if (!renderer) {
+        loader.setOnPixels(nullptr);
+        return;
+    }
+    // Once, at start-up: the formats a GPU takes do not change while the game runs.
+    bool astc = renderer->astcSupported();
+    resources_->setCompressedTextures(astc);
+    resources_->setDecodeAhead(true);
+    // Decoded pixels are large and go to the GPU as they arrive. Compressed blocks are small enough
+    // to wait for their first draw, which costs a GPU that takes them next to nothing, while a
+    // driver that only emulates the format would decode them all on this thread during the splash.
+    loader.setOnPixels([renderer](engine::Texture* t) {
+        if (!t->hasPendingBlocks())
+            renderer->upload(t);
+    });
+    engine::log("host: pictures as %s textures", astc ? "ASTC" : "PNG");
 }
 
 void GameSession::surfaceCreated(engine::Size windowPoints) {

@@ -18,6 +18,7 @@
 namespace engine {
 class Resources;
 class FreeTypeTextRenderer;
+class Renderer;
 }  // namespace engine
 
 namespace host {
@@ -43,8 +44,13 @@ class GameSession {
     HostCalls& hostCalls() { return *hostCalls_; }
     // A file of the resource root through the game's search paths; empty when none holds it.
     std::string findFile(const std::string& name) const;
-    // Decode pictures on the loader's workers, for a host that draws every frame.
-    void setDecodeAhead(bool on);
+    // The device path, for a host that draws every frame with `renderer`: pictures are decoded on
+    // the loader's workers, as ASTC textures where the current context advertises them and as
+    // PNGs otherwise; decoded PNG pixels are uploaded (and freed) as they arrive, ASTC blocks at
+    // their first draw. Called once
+    // with the context current, before the first surfaceCreated(); null (before the renderer
+    // goes) stops the uploads.
+    void drawWith(engine::Renderer* renderer);
 
   private:
     GameHooks hooks_;

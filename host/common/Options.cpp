@@ -61,6 +61,10 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.verbose = true;
             continue;
         }
+        if (flag == "--decode-ahead") {
+            o.decodeAhead = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return flag.rfind("--", 0) == 0 ? flag + " needs a value"
                                             : "unexpected argument '" + flag + "'";
@@ -103,6 +107,7 @@ std::string usage() {
            "       meadow-clinic --headless [--size WxH] [--data DIR] [--resources DIR]\n"
            "                     [--epoch SECONDS] [--set KEY=VALUE ...] [--empty-game] "
            "[--verbose]\n"
+           "                     [--decode-ahead]\n"
            "                     --script FILE|-\n";
 }
 

@@ -26,6 +26,9 @@ struct Options {
     bool verbose = false;  // every finger move in the log's output too
     // Headless.
     std::string script;
+    // The device path: an offscreen context from the start, every frame drawn, pictures decoded
+    // ahead and uploaded as they arrive.
+    bool decodeAhead = false;
     // Desktop.
     std::string autoplay;
     long frames = -1;  // negative: until the window closes

@@ -237,10 +237,9 @@ int DesktopHost::run(const GameHooks& hooks) {
     GameSession session(options_, hooks);
     installAudio(session);
     installHostCalls(session);
-    session.setDecodeAhead(true);
-
     engine::Renderer renderer;
     renderer.installRestoreHook(engine::director());
+    session.drawWith(&renderer);
     bool drawn = false;
     engine::director().setDrawHook([&](engine::Scene& scene) {
         draw(renderer, scene);
@@ -275,6 +274,7 @@ int DesktopHost::run(const GameHooks& hooks) {
 
     engine::director().setDrawHook(nullptr);
     engine::director().setRestoreDrawingStateHook(nullptr);
+    session.drawWith(nullptr);
     return 0;
 }
 

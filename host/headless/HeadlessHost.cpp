@@ -55,11 +55,17 @@ HeadlessHost::HeadlessHost(const Options& options, GameHooks hooks)
       driver_(options.size, options.epoch) {
     engine::setAudio(audio_.get());
     session_ = std::make_unique<GameSession>(options, std::move(hooks), true);
+    if (options.decodeAhead && makeRenderer()) {
+        session_->drawWith(renderer_.get());
+        engine::director().setDrawHook([this](engine::Scene& scene) { draw(scene); });
+    }
     session_->surfaceCreated(options.size);
 }
 
 HeadlessHost::~HeadlessHost() {
+    engine::director().setDrawHook(nullptr);
     engine::director().setRestoreDrawingStateHook(nullptr);
+    session_->drawWith(nullptr);
     if (renderer_ && offscreen_ && offscreen_->makeCurrent())
         renderer_.reset();
     else if (renderer_) {
@@ -111,27 +117,55 @@ json HeadlessHost::snapshot() {
     out["host"] = session_->hostCalls().drain();
     out["log"] = engine::LogBuffer::shared().drain();
     out["draw"] = lastDraw_ ? *lastDraw_ : json(nullptr);
+    out["textures"] = texturesPart();
     out["tree"] = scene ? engine::dumpTree(*scene) : json(nullptr);
     return out;
 }
 
-void HeadlessHost::writeShot(const std::string& file, json& reply) {
-    int w = int(std::lround(options_.size.width)), h = int(std::lround(options_.size.height));
+bool HeadlessHost::makeRenderer() {
     if (!offscreen_) {
-        offscreen_ = std::make_unique<engine::OffscreenContext>(w, h);
+        offscreen_ = std::make_unique<engine::OffscreenContext>(pixelWidth(), pixelHeight());
         if (offscreen_->ok()) {
             renderer_ = std::make_unique<engine::Renderer>();
             renderer_->installRestoreHook(engine::director());
         }
     }
+    return renderer_ && offscreen_->makeCurrent();
+}
+
+int HeadlessHost::pixelWidth() const {
+    return int(std::lround(options_.size.width));
+}
+
+int HeadlessHost::pixelHeight() const {
+    return int(std::lround(options_.size.height));
+}
+
+void HeadlessHost::draw(engine::Scene& scene) {
+    if (!offscreen_->makeCurrent())
+        return;
+    renderer_->render(scene, pixelWidth(), pixelHeight());
+    const engine::RenderStats& stats = renderer_->stats();
+    lastDraw_ = json{{"calls", stats.drawCalls},
+                     {"quads", stats.quads},
+                     {"textureSwitches", stats.textureSwitches}};
+}
+
+json HeadlessHost::texturesPart() const {
+    if (!renderer_)
+        return {{"count", 0}, {"bytes", 0}};
+    const engine::GlTextureCache& t = renderer_->textures();
+    return {{"count", t.size()}, {"bytes", t.residentBytes()}};
+}
+
+void HeadlessHost::writeShot(const std::string& file, json& reply) {
     engine::Scene* scene = engine::director().runningScene();
-    if (!renderer_ || !offscreen_->makeCurrent())
+    if (!makeRenderer())
         throw ScriptError("screenshots are off: no offscreen drawing context (see the log)");
     if (!scene)
         throw ScriptError("no running scene to draw");
-    renderer_->render(*scene, w, h);
+    draw(*scene);
     engine::Image image = offscreen_->readPixels();
-    lastDraw_ = json{{"calls", renderer_->stats().drawCalls}, {"quads", renderer_->stats().quads}};
     if (!engine::writePng(file, image))
         throw ScriptError("cannot write '" + file + "' (see the log)");
     reply["file"] = file;

@@ -1,7 +1,8 @@
 #pragma once
 // `meadow-clinic --headless`: the game on a fixed 1/60 s step and a simulated clock, driven line by
 // line by a script, answering every command with one JSON line. Nothing is drawn unless a
-// screenshot is asked for.
+// screenshot is asked for, or --decode-ahead takes the device path: every frame drawn, pictures
+// decoded ahead and uploaded as they arrive.
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ namespace engine {
 class OffscreenContext;
 class RecordingAudio;
 class Renderer;
+class Scene;
 }  // namespace engine
 
 namespace host {
@@ -38,6 +40,8 @@ class HeadlessHost {
 
     // Log lines, sound effects and host calls are those since the previous snapshot.
     nlohmann::json snapshot();
+    // The running stage's class (or the scene's, outside the stages), as the snapshot names it.
+    std::string sceneName() const;
 
   private:
     struct Command;
@@ -51,7 +55,13 @@ class HeadlessHost {
     long framesRun() const;
     engine::Vec2 point(const ScriptLine& line, size_t first) const;
     engine::Node* findNode(const std::string& name) const;
-    std::string sceneName() const;
+    // The offscreen context and its renderer, made on first need; false where EGL gives none.
+    bool makeRenderer();
+    int pixelWidth() const;
+    int pixelHeight() const;
+    void draw(engine::Scene& scene);
+    // The GPU's textures: how many, and their bytes at their formats' sizes.
+    nlohmann::json texturesPart() const;
     void writeShot(const std::string& file, nlohmann::json& reply);
     void recreateSurface();
 

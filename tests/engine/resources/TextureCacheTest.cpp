@@ -29,9 +29,9 @@ TEST_F(TextureCacheTest, OneTexturePerNameSizedFromTheHeaderDecodedOnlyWhenAsked
     EXPECT_EQ(cache.size(), 1u);
 
     // The renderer's request reads the file now, and again after a lost context.
-    Image first = a->takePixels();
+    Image first = std::get<Image>(a->takePixels());
     EXPECT_EQ(first.rgba, pic.rgba);
-    EXPECT_EQ(a->takePixels().rgba, pic.rgba);
+    EXPECT_EQ(std::get<Image>(a->takePixels()).rgba, pic.rgba);
 }
 
 TEST_F(TextureCacheTest, ABrokenBodyIsOnlyFoundWhenTheRendererAsks) {
@@ -42,7 +42,7 @@ TEST_F(TextureCacheTest, ABrokenBodyIsOnlyFoundWhenTheRendererAsks) {
     EXPECT_EQ(t->width(), 64);
     EXPECT_EQ(logCount(), 0u);
 
-    EXPECT_TRUE(t->takePixels().empty());
+    EXPECT_TRUE(std::get<Image>(t->takePixels()).empty());
     EXPECT_EQ(logLines({"cut.png", "truncated"}), 1);
 }
 

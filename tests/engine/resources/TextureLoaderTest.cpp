@@ -152,10 +152,10 @@ TEST_F(TextureLoaderTest, DecodeAheadHandsThePixelsToTheTextureHeadlessReadsTheH
     EXPECT_FALSE(b->hasPendingPixels());
     EXPECT_EQ(b->width(), 16);
     EXPECT_EQ(b->height(), 9);
-    EXPECT_EQ(a->takePixels().rgba, pic.rgba);
+    EXPECT_EQ(std::get<Image>(a->takePixels()).rgba, pic.rgba);
     EXPECT_FALSE(a->hasPendingPixels());
     // b's pixels come from the file on demand.
-    EXPECT_EQ(b->takePixels().rgba, pic.rgba);
+    EXPECT_EQ(std::get<Image>(b->takePixels()).rgba, pic.rgba);
 }
 
 TEST_F(TextureLoaderTest, RepeatedAndCachedRequestsEachCompleteWithTheSameTexture) {
