@@ -71,13 +71,14 @@ TEST_F(Headless, AnswersEachCommandBeforeTheNextIsSent) {
     json snap = json::parse(*child.readLine());
     EXPECT_EQ(snap["ok"], true);
     for (const char* part : {"frame", "time", "scene", "globals", "settings", "state", "audio",
-                             "host", "log", "draw", "tree"})
+                             "host", "log", "draw", "textures", "tree"})
         EXPECT_TRUE(snap.contains(part)) << part;
     EXPECT_EQ(snap["frame"], 5);
     EXPECT_DOUBLE_EQ(snap["time"].get<double>(), 0.083);
     EXPECT_EQ(snap["scene"], "EmptyLayer");
     EXPECT_EQ(snap["tree"]["type"], "Scene");
     EXPECT_TRUE(snap["draw"].is_null()) << "nothing was drawn";
+    EXPECT_EQ(snap["textures"], json({{"count", 0}, {"bytes", 0}}));
     EXPECT_TRUE(contains(snap["log"], "empty game: launched"));
     EXPECT_TRUE(contains(snap["log"], "touch began at 100.0 200.0"));
     EXPECT_TRUE(contains(snap["log"], "touch ended at 100.0 200.0"));
@@ -243,6 +244,16 @@ TEST_F(Headless, TheSameScriptGivesTheSameSnapshot) {
     ASSERT_EQ(b.replies.size(), script.size());
     EXPECT_EQ(a.replies.back(), b.replies.back());
     EXPECT_EQ(a.status, 0);
+}
+
+TEST_F(Headless, DecodeAheadDrawsEveryFrameWithoutAShot) {
+    // The empty game shows no picture; the real game's textures are the bot's to look at.
+    Outcome r = drive({"frames 2", "dump"}, {"--decode-ahead"});
+    ASSERT_EQ(r.replies.size(), 2u);
+    const json& snap = r.replies[1];
+    EXPECT_EQ(snap["draw"], json({{"calls", 0}, {"quads", 0}, {"textureSwitches", 0}})) << r.log;
+    EXPECT_EQ(snap["textures"], json({{"count", 0}, {"bytes", 0}}));
+    EXPECT_TRUE(contains(snap["log"], "pictures as ASTC textures"));
 }
 
 TEST_F(Headless, ShotWritesAPictureOfTheWindowsPixelSize) {

@@ -1,0 +1,110 @@
+// The game on the device path twice, in step: once with ASTC textures, once on a context without
+// the extension, which must fall back to the PNGs. Every scene's screenshot of the first keeps
+// 40 dB against the second's.
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/resources/Png.h"
+#include "tests/game/bot/BotFixture.h"
+
+namespace game::bot {
+namespace {
+
+using nlohmann::json;
+
+double psnr(const engine::Image& a, const engine::Image& b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty())
+        return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        double d = double(a.rgba[i]) - double(b.rgba[i]);
+        sum += d * d;
+    }
+    return sum == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(a.rgba.size()) / sum);
+}
+
+bool logHas(const json& snap, const std::string& text) {
+    for (const json& line : snap["log"])
+        if (line.get<std::string>().find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+class TextureFormatTest : public BotTest {
+  protected:
+    void SetUp() override {
+        BotTest::SetUp();
+        std::vector<std::string> more = {"--decode-ahead", "--set", "Stage1State=1"};
+        astc_ = std::make_unique<Bot>(gameExecutable(), args(more));
+        // Mesa takes the extension away from every context of the child it starts with this.
+        setenv("MESA_EXTENSION_OVERRIDE", "-GL_KHR_texture_compression_astc_ldr", 1);
+        png_ = std::make_unique<Bot>(gameExecutable(), args(more));
+        unsetenv("MESA_EXTENSION_OVERRIDE");
+        ASSERT_TRUE(astc_->running() && png_->running());
+    }
+
+    // The same command to both games.
+    void both(const std::string& command) {
+        for (Bot* b : {astc_.get(), png_.get()})
+            ASSERT_EQ(b->send(command)["ok"], true) << command;
+    }
+    void bothTap(const std::string& node) {
+        for (Bot* b : {astc_.get(), png_.get()})
+            ASSERT_TRUE(b->tapNode(node)) << node;
+    }
+    void bothReach(const std::string& scene) {
+        for (Bot* b : {astc_.get(), png_.get()})
+            ASSERT_TRUE(b->waitForScene(scene)) << scene;
+    }
+
+    void compareShots(const std::string& scene) {
+        SCOPED_TRACE(scene);
+        std::string a = temp_.str() + "/" + scene + "-astc.png";
+        std::string p = temp_.str() + "/" + scene + "-png.png";
+        ASSERT_EQ(astc_->send("shot " + a)["ok"], true);
+        ASSERT_EQ(png_->send("shot " + p)["ok"], true);
+        engine::Image ia, ip;
+        std::string why;
+        ASSERT_TRUE(engine::decodePng(a, ia, why)) << why;
+        ASSERT_TRUE(engine::decodePng(p, ip, why)) << why;
+        EXPECT_GE(psnr(ia, ip), 40.0);
+    }
+
+    std::unique_ptr<Bot> astc_, png_;
+};
+
+TEST_F(TextureFormatTest, EverySceneLooksTheSameWithAstcAsWithPng) {
+    both("frames 1");
+    compareShots("loading");
+    bothReach("MainScene");
+
+    json a = astc_->snapshot(), p = png_->snapshot();
+    EXPECT_TRUE(logHas(a, "pictures as ASTC textures"));
+    EXPECT_TRUE(logHas(p, "pictures as PNG textures"));
+    // The PNGs go up as they arrive; the compressed textures of scenes not yet seen wait.
+    EXPECT_GE(p["textures"]["count"].get<int>(), 28);
+    EXPECT_GT(p["textures"]["bytes"].get<double>(), 300e6);
+    EXPECT_LT(a["textures"]["bytes"].get<double>(), 64e6);
+    EXPECT_GT(a["draw"]["textureSwitches"].get<int>(), 0);
+    compareShots("title");
+
+    bothTap("m_pStartItem");
+    bothReach("MapScene");
+    compareShots("map");
+
+    bothTap("m_pStageItem1");
+    bothReach("RabbitScene");
+    both("wait 1");
+    compareShots("rabbit");
+
+    both("back");
+    bothReach("MapScene");
+    bothTap("m_pStageItem2");
+    bothReach("FruitScene");
+    both("wait 1");
+    compareShots("fruit");
+}
+
+}  // namespace
+}  // namespace game::bot
