@@ -64,7 +64,8 @@ int runChild(int cores, bool astc) {
     int frames = 0;
     while (game.sceneName() != "MainScene" && frames++ < kMaxFrames)
         game.execute("frames 1", 0);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (frames > kMaxFrames)
         return 5;
     nlohmann::json textures = game.snapshot()["textures"];

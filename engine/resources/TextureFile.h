@@ -16,8 +16,7 @@ struct TextureFile {
 
 // Fills `out` from the header of the picture at `pngPath`, or of its twin when `preferAstc` and the
 // twin exists. A picture without a twin is taken as a PNG.
-bool locateTexture(const std::string& pngPath, bool preferAstc, TextureFile& out,
-                   std::string& why);
+bool locateTexture(const std::string& pngPath, bool preferAstc, TextureFile& out, std::string& why);
 
 // The whole pixel data of the file, decoded (PNG) or as blocks (ASTC).
 bool readTexturePixels(const TextureFile& file, TexturePixels& out, std::string& why);

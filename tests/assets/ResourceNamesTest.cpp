@@ -93,8 +93,12 @@ struct KindCase {
     bool (*present)(const std::string& name);
 };
 
+bool astcTwinBeside(const fs::path& png) {
+    return fs::is_regular_file(fs::path(png).replace_extension(".astcz"));
+}
 bool pictureHere(const std::string& name) {
-    return !findInSearchPath(name).empty();
+    fs::path p = findInSearchPath(name);
+    return !p.empty() && astcTwinBeside(p);
 }
 bool soundHere(const std::string& name) {
     return fs::is_regular_file(resourceRoot() / "music" / name);
@@ -113,7 +117,8 @@ bool atlasHere(const std::string& name) {
         return false;
     std::string texture = stringAt(root.get(), "texture");
     std::string base = name.substr(0, name.size() - 6);
-    return texture == base + ".png" && fs::is_regular_file(p.parent_path() / texture);
+    return texture == base + ".png" && fs::is_regular_file(p.parent_path() / texture) &&
+           astcTwinBeside(p.parent_path() / texture);
 }
 
 // Drawn, but as the wrong kind: a frame made a picture file or a picture packed into an atlas.
@@ -122,6 +127,8 @@ std::string misplacedHint(const std::string& kind, const std::string& name) {
         return "  (found as a picture file, but the game asks an atlas for it)";
     if (kind == "picture" && frameHere(name))
         return "  (found as an atlas frame, but the game loads it by file name)";
+    if ((kind == "picture" || kind == "atlas") && !findInSearchPath(name).empty())
+        return "  (found, but without the ASTC twin of its picture beside it)";
     return "";
 }
 

@@ -63,7 +63,8 @@ TEST(AstcFile, BrokenFilesAreRefusedWithAReason) {
         {"header cut", cut(10), "truncated"},
         {"3D footprint", with(6, 4), "2D"},
         {"unknown footprint", with(4, 7), "footprint"},
-        {"zero width", [&] {
+        {"zero width",
+         [&] {
              auto b = good;
              b[7] = b[8] = b[9] = 0;
              return b;
