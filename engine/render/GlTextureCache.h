@@ -31,7 +31,13 @@ class GlTextureCache {
     // Deletes every GL texture (the context is current).
     void clear();
 
+    // Where the current context advertises GL_KHR_texture_compression_astc_ldr; asked of GL once
+    // per context.
+    bool astcSupported();
+
     size_t size() const { return entries_.size(); }
+    // What the uploaded textures take on the GPU, at their formats' sizes.
+    size_t residentBytes() const { return residentBytes_; }
     // Uploads since the cache was made; tests see re-uploads through it.
     uint64_t uploads() const { return uploads_; }
 
@@ -40,13 +46,19 @@ class GlTextureCache {
         RefPtr<Texture> texture;
         GLuint name = 0;
         uint64_t version = 0;
+        size_t bytes = 0;
     };
     void upload(Entry& e);
+    size_t uploadImage(const Texture& t, Image& img);
+    size_t uploadAstc(const Texture& t, const AstcImage& img);
+    void drop(Entry& e);
 
     std::unordered_map<Texture*, Entry> entries_;
     GLuint white_ = 0;
     GLint maxSize_ = 0;
     uint64_t uploads_ = 0;
+    size_t residentBytes_ = 0;
+    int astc_ = -1;  // not asked yet
 };
 
 }  // namespace engine
