@@ -1,28 +1,17 @@
 // The game on the device path twice, in step: once with ASTC textures, once on a context without
 // the extension, which must fall back to the PNGs. Every scene's screenshot of the first keeps
 // 40 dB against the second's.
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "engine/resources/Png.h"
 #include "tests/game/bot/BotFixture.h"
+#include "tools/assetbuild/Astc.h"
+#include "tools/assetbuild/Png.h"
 
 namespace game::bot {
 namespace {
 
 using nlohmann::json;
-
-double psnr(const engine::Image& a, const engine::Image& b) {
-    if (a.rgba.size() != b.rgba.size() || a.rgba.empty())
-        return 0;
-    double sum = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i) {
-        double d = double(a.rgba[i]) - double(b.rgba[i]);
-        sum += d * d;
-    }
-    return sum == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(a.rgba.size()) / sum);
-}
 
 bool logHas(const json& snap, const std::string& text) {
     for (const json& line : snap["log"])
@@ -64,11 +53,11 @@ class TextureFormatTest : public BotTest {
         std::string p = temp_.str() + "/" + scene + "-png.png";
         ASSERT_EQ(astc_->send("shot " + a)["ok"], true);
         ASSERT_EQ(png_->send("shot " + p)["ok"], true);
-        engine::Image ia, ip;
+        assetbuild::Image ia, ip;
         std::string why;
-        ASSERT_TRUE(engine::decodePng(a, ia, why)) << why;
-        ASSERT_TRUE(engine::decodePng(p, ip, why)) << why;
-        EXPECT_GE(psnr(ia, ip), 40.0);
+        ASSERT_TRUE(assetbuild::readPng(a, ia, why)) << why;
+        ASSERT_TRUE(assetbuild::readPng(p, ip, why)) << why;
+        EXPECT_GE(assetbuild::psnr(ia, ip), assetbuild::kMinAstcPsnr);
     }
 
     std::unique_ptr<Bot> astc_, png_;
