@@ -65,12 +65,13 @@ class TextureFormatTest : public BotTest {
 
 TEST_F(TextureFormatTest, EverySceneLooksTheSameWithAstcAsWithPng) {
     both("frames 1");
+    EXPECT_TRUE(logHas(astc_->snapshot(), "pictures as ASTC textures"));
+    EXPECT_TRUE(logHas(png_->snapshot(), "pictures as PNG textures"));
     compareShots("loading");
     bothReach("MainScene");
+    both("wait 1");
 
     json a = astc_->snapshot(), p = png_->snapshot();
-    EXPECT_TRUE(logHas(a, "pictures as ASTC textures"));
-    EXPECT_TRUE(logHas(p, "pictures as PNG textures"));
     // The PNGs go up as they arrive; the compressed textures of scenes not yet seen wait.
     EXPECT_GE(p["textures"]["count"].get<int>(), 28);
     EXPECT_GT(p["textures"]["bytes"].get<double>(), 300e6);
