@@ -85,14 +85,14 @@ TEST_F(TextureFormatTest, EverySceneLooksTheSameWithAstcAsWithPng) {
 
     bothTap("m_pStageItem1");
     bothReach("RabbitScene");
-    both("wait 1");
+    both("wait 0.5");
     compareShots("rabbit");
 
     both("back");
     bothReach("MapScene");
     bothTap("m_pStageItem2");
     bothReach("FruitScene");
-    both("wait 1");
+    both("wait 0.5");
     compareShots("fruit");
 }
 
