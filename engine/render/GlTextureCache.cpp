@@ -29,9 +29,13 @@ void uploadPixels(int w, int h, const uint8_t* rgba) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
-void uploadTransparent() {
+// One line, and a single transparent pixel in the texture's place; its bytes are returned.
+size_t refuse(const Texture& t, int w, int h, const char* problem) {
+    log("Renderer: texture \"%s\" (%dx%d) has %s, drawn transparent", t.name().c_str(), w, h,
+        problem);
     const uint8_t clear[4] = {0, 0, 0, 0};
     uploadPixels(1, 1, clear);
+    return sizeof clear;
 }
 
 // The GL format of an ASTC block footprint; 0 for none.
@@ -130,12 +134,8 @@ size_t GlTextureCache::uploadImage(const Texture& t, Image& img) {
         problem = "a pixel buffer of the wrong length";
     else if (img.width > maxSize_ || img.height > maxSize_)
         problem = "a size over the GL limit";
-    if (problem) {
-        log("Renderer: texture \"%s\" (%dx%d) has %s, drawn transparent", t.name().c_str(),
-            img.width, img.height, problem);
-        uploadTransparent();
-        return 4;
-    }
+    if (problem)
+        return refuse(t, img.width, img.height, problem);
     // Premultiplied so that linear filtering never bleeds the colour of transparent pixels.
     for (size_t i = 0; i < expected; i += 4) {
         uint8_t a = img.rgba[i + 3];
@@ -158,12 +158,8 @@ size_t GlTextureCache::uploadAstc(const Texture& t, const AstcImage& img) {
         problem = "ASTC blocks of the wrong footprint or length";
     else if (img.width > maxSize_ || img.height > maxSize_)
         problem = "a size over the GL limit";
-    if (problem) {
-        log("Renderer: texture \"%s\" (%dx%d) has %s, drawn transparent", t.name().c_str(),
-            img.width, img.height, problem);
-        uploadTransparent();
-        return 4;
-    }
+    if (problem)
+        return refuse(t, img.width, img.height, problem);
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, img.width, img.height, 0,
                            GLsizei(img.blocks.size()), img.blocks.data());
     return img.blocks.size();

@@ -24,7 +24,8 @@ class TextureFormatTest : public BotTest {
   protected:
     void SetUp() override {
         BotTest::SetUp();
-        std::vector<std::string> more = {"--decode-ahead", "--set", "Stage1State=1"};
+        std::vector<std::string> more = {"--decode-ahead", "--set", "Stage1State=1", "--set",
+                                         "Stage3State=1"};
         astc_ = std::make_unique<Bot>(gameExecutable(), args(more));
         // Mesa takes the extension away from every context of the child it starts with this.
         setenv("MESA_EXTENSION_OVERRIDE", "-GL_KHR_texture_compression_astc_ldr", 1);
@@ -94,6 +95,13 @@ TEST_F(TextureFormatTest, EverySceneLooksTheSameWithAstcAsWithPng) {
     bothReach("FruitScene");
     both("wait 0.5");
     compareShots("fruit");
+
+    both("back");
+    bothReach("MapScene");
+    bothTap("m_pStageItem4");
+    bothReach("MonkeyScene");
+    both("wait 0.5");
+    compareShots("monkey");
 }
 
 }  // namespace
