@@ -15,7 +15,7 @@ using engine::Vec2;
 // The load's opaque pixels, in its own node space.
 std::vector<Vec2> opaquePixels(const engine::Sprite* load) {
     const engine::SpriteFrame& f = load->frame();
-    const engine::Image img = f.texture->takePixels();
+    const engine::Image img = std::get<engine::Image>(f.texture->takePixels());
     std::vector<Vec2> points;
     const int x0 = int(f.rect.minX()), y0 = int(f.rect.minY());
     for (int y = y0; y < y0 + int(f.rect.size.height); ++y)
