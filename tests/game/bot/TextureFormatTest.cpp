@@ -24,8 +24,9 @@ class TextureFormatTest : public BotTest {
   protected:
     void SetUp() override {
         BotTest::SetUp();
-        std::vector<std::string> more = {"--decode-ahead", "--set", "Stage1State=1", "--set",
-                                         "Stage3State=1"};
+        std::vector<std::string> more = {"--decode-ahead"};
+        for (int n = 1; n <= 4; ++n)
+            more.insert(more.end(), {"--set", "Stage" + std::to_string(n) + "State=1"});
         astc_ = std::make_unique<Bot>(gameExecutable(), args(more));
         // Mesa takes the extension away from every context of the child it starts with this.
         setenv("MESA_EXTENSION_OVERRIDE", "-GL_KHR_texture_compression_astc_ldr", 1);
@@ -84,24 +85,15 @@ TEST_F(TextureFormatTest, EverySceneLooksTheSameWithAstcAsWithPng) {
     bothReach("MapScene");
     compareShots("map");
 
-    bothTap("m_pStageItem1");
-    bothReach("RabbitScene");
-    both("wait 0.5");
-    compareShots("rabbit");
-
-    both("back");
-    bothReach("MapScene");
-    bothTap("m_pStageItem2");
-    bothReach("FruitScene");
-    both("wait 0.5");
-    compareShots("fruit");
-
-    both("back");
-    bothReach("MapScene");
-    bothTap("m_pStageItem4");
-    bothReach("MonkeyScene");
-    both("wait 0.5");
-    compareShots("monkey");
+    const char* stages[] = {"RabbitScene", "FruitScene", "LittleGirl", "MonkeyScene", "Bear"};
+    for (int n = 1; n <= 5; ++n) {
+        bothTap("m_pStageItem" + std::to_string(n));
+        bothReach(stages[n - 1]);
+        both("wait 0.5");
+        compareShots(stages[n - 1]);
+        both("back");
+        bothReach("MapScene");
+    }
 }
 
 }  // namespace
