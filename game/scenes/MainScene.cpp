@@ -166,9 +166,15 @@ void MainScene::BearYanPiAction() {
 }
 
 void MainScene::MiFengAction() {
-    const float v = float(Layout::current().v);
-    for (const auto& bee : m_pBeeList) {
+    const Layout L = Layout::current();
+    const float v = float(L.v);
+    const Size bg = m_pBackground->contentSize();
+    for (size_t i = 0; i < m_pBeeList.size(); ++i) {
+        Sprite* bee = m_pBeeList[i].get();
         bee->stopAllActions();
+        // The first bee back restarts all seven, the later ones a step short of home: start each
+        // from its place, so that the flock does not wander off over the minutes.
+        bee->setPosition(L.centred(bg, kBees[i].kx, kBees[i].ky));
         const game::BeeFlight f = game::drawBeeFlight(5 * bee->contentSize().width * v,
                                                       5 * bee->contentSize().height * v);
         bee->runAction(

@@ -95,13 +95,16 @@ TEST_F(TitleTest, BeesFlyAndComeBackEveryTwentySeconds) {
     const engine::Vec2 first = title->m_pBee1->position(), third = title->m_pBee3->position();
     driver->seconds(10);
     EXPECT_NE(title->m_pBee3->position(), third);
-    driver->seconds(10);
-    // The first bee's call-back restarts the flock: it is home, the later bees lose at most the
-    // last step of their flight.
-    EXPECT_NEAR(title->m_pBee1->position().x, first.x, 0.01);
-    EXPECT_NEAR(title->m_pBee1->position().y, first.y, 0.01);
-    EXPECT_NEAR(title->m_pBee3->position().x, third.x, 5);
-    EXPECT_NEAR(title->m_pBee3->position().y, third.y, 5);
+    // The first bee's call-back restarts the flock, every bee from its own place, so that after
+    // many rounds the flock is still round the hive.
+    for (int round = 0; round < 30; ++round) {
+        driver->seconds(round == 0 ? 10 : 20);
+        SCOPED_TRACE(round);
+        EXPECT_NEAR(title->m_pBee1->position().x, first.x, 0.01);
+        EXPECT_NEAR(title->m_pBee1->position().y, first.y, 0.01);
+        EXPECT_NEAR(title->m_pBee3->position().x, third.x, 0.01);
+        EXPECT_NEAR(title->m_pBee3->position().y, third.y, 0.01);
+    }
     for (auto* bee : {title->m_pBee1, title->m_pBee3, title->m_pBee7})
         EXPECT_EQ(bee->numberOfRunningActions(), 1);
 }
