@@ -101,16 +101,21 @@ std::string HeadlessHost::sceneName() const {
     return stage ? stage->typeName() : scene->typeName();
 }
 
-json HeadlessHost::snapshot() {
+void HeadlessHost::gameParts(json& out) const {
     const GameHooks& hooks = session_->hooks();
-    engine::Scene* scene = engine::director().runningScene();
-    json out;
     out["frame"] = framesRun();
     out["time"] = rounded(double(framesRun()) * driver_.step());
     out["scene"] = sceneName();
     out["globals"] = hooks.globals ? hooks.globals() : json::object();
-    out["settings"] = settingsPart(hooks.settingDefaults);
     out["state"] = hooks.state ? hooks.state() : json::object();
+}
+
+json HeadlessHost::snapshot() {
+    const GameHooks& hooks = session_->hooks();
+    engine::Scene* scene = engine::director().runningScene();
+    json out;
+    gameParts(out);
+    out["settings"] = settingsPart(hooks.settingDefaults);
     out["audio"] = {{"music", audio_->music()},
                     {"musicState", audio_->musicState()},
                     {"effects", audio_->drainEffects()}};
@@ -254,6 +259,17 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
         {"find",
          [](H& h, L l, json& reply) {
              reply["node"] = engine::dumpTree(*h.findNode(l.text("find NAME")));
+         }},
+        {"nodes",
+         [](H& h, L l, json& reply) {
+             // A bot polling a few nodes every few frames pays for those, not for the whole tree.
+             h.gameParts(reply);
+             engine::Scene* scene = engine::director().runningScene();
+             json& nodes = reply["nodes"] = json::object();
+             for (const std::string& name : l.words) {
+                 engine::Node* node = scene ? scene->findByName(name) : nullptr;
+                 nodes[name] = node ? engine::dumpTree(*node) : json(nullptr);
+             }
          }},
         {"shot", [](H& h, L l, json& reply) { h.writeShot(l.text("shot FILE"), reply); }},
         {"quit",

@@ -62,6 +62,8 @@ class HeadlessHost {
     void draw(engine::Scene& scene);
     // The GPU's textures: how many, and their bytes at their formats' sizes.
     nlohmann::json texturesPart() const;
+    // The frame, time, scene, globals and the stage's state, as the snapshot has them.
+    void gameParts(nlohmann::json& out) const;
     void writeShot(const std::string& file, nlohmann::json& reply);
     void recreateSurface();
 

@@ -79,6 +79,7 @@ json Bot::send(const std::string& command) {
     json reply = json::parse(text, nullptr, false);
     if (reply.is_discarded())
         return {{"ok", false}, {"error", "not JSON: " + text}};
+    frame_ = reply.value("frame", frame_);
     return reply;
 }
 
@@ -101,6 +102,21 @@ std::optional<json> Bot::find(const std::string& name) {
     if (!reply.value("ok", false))
         return std::nullopt;
     return reply["node"];
+}
+
+json Bot::look(const std::vector<std::string>& names) {
+    std::string command = "nodes";
+    for (const std::string& n : names)
+        command += " " + n;
+    return send(command);
+}
+
+const json* Bot::node(const json& look, const std::string& name) {
+    auto nodes = look.find("nodes");
+    if (nodes == look.end())
+        return nullptr;
+    auto found = nodes->find(name);
+    return found == nodes->end() || found->is_null() ? nullptr : &*found;
 }
 
 Point Bot::centre(const json& node) {
@@ -136,10 +152,11 @@ Point Bot::window() {
     return {tree["size"][0].get<double>(), tree["size"][1].get<double>()};
 }
 
-bool Bot::waitUntil(const std::function<bool(const json&)>& done, double maxSeconds, int step) {
+bool Bot::waitUntil(const std::function<bool(const json&)>& done, double maxSeconds, int step,
+                    const std::vector<std::string>& names) {
     const int rounds = int(std::ceil(maxSeconds * 60 / step));
     for (int i = 0; i <= rounds; ++i) {
-        if (done(snapshot()))
+        if (done(look(names)))
             return true;
         frames(step);
     }
@@ -157,9 +174,26 @@ std::string Bot::number(double v) {
     return s.str();
 }
 
-void Bot::touch(const char* command, Point p) {
+void Bot::touch(const char* command, Point at) {
+    // On whole points, as a desktop mouse reports them, so that a recorded play replays exactly.
+    const Point p{std::round(at.x), std::round(at.y)};
     finger_ = p;
     send(std::string(command) + " " + number(p.x) + " " + number(p.y));
+    // The reply names the frame after the command's own frames, in which the event was queued.
+    if (std::string(command) == "tap") {
+        touches_.push_back({frame_ - 2, "down", p});
+        touches_.push_back({frame_ - 1, "up", p});
+    } else {
+        touches_.push_back({frame_ - 1, command, p});
+    }
+}
+
+std::string Bot::autoplay(double height, int tail) const {
+    std::ostringstream out;
+    for (const Touch& t : touches_)
+        out << t.frame << " " << t.kind << " " << t.at.x << " " << height - t.at.y << "\n";
+    out << (touches_.empty() ? 0 : touches_.back().frame) + tail << " quit\n";
+    return out.str();
 }
 
 bool Bot::tapNode(const std::string& name) {

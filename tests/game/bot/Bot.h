@@ -34,7 +34,12 @@ class Bot {
 
     // ---- Looking ----------------------------------------------------------------------------
     nlohmann::json snapshot() { return send("dump"); }
-    std::string scene() { return snapshot().value("scene", ""); }
+    // The frame, scene, globals and the stage's state, and under "nodes" only the named nodes
+    // (null where the running scene has none): far cheaper than a snapshot for a bot that polls.
+    nlohmann::json look(const std::vector<std::string>& names = {});
+    // A node of a look; null when the scene had none of that name.
+    static const nlohmann::json* node(const nlohmann::json& look, const std::string& name);
+    std::string scene() { return look().value("scene", ""); }
     // The first node of that name in the running scene, as the snapshot shows it.
     std::optional<nlohmann::json> find(const std::string& name);
     // The centre of a node's box, in window points.
@@ -50,9 +55,10 @@ class Bot {
     // ---- Time -------------------------------------------------------------------------------
     void frames(int n) { send("frames " + std::to_string(n)); }
     void wait(double seconds) { send("wait " + number(seconds)); }
-    // Runs `step` frames at a time until `done` holds for the snapshot, or `maxSeconds` pass.
+    // Runs `step` frames at a time until `done` holds for a look at the named nodes, or
+    // `maxSeconds` pass.
     bool waitUntil(const std::function<bool(const nlohmann::json&)>& done, double maxSeconds = 10,
-                   int step = 5);
+                   int step = 5, const std::vector<std::string>& names = {});
     bool waitForScene(const std::string& scene, double maxSeconds = 15);
 
     // ---- Touches ----------------------------------------------------------------------------
@@ -66,12 +72,23 @@ class Bot {
     bool dragNodeTo(const std::string& name, const std::string& target, Point offset = {});
     // Where the finger last was.
     Point finger() const { return finger_; }
+    // Every touch so far as a desktop autoplay file (frames counted from the start, window
+    // points from the top-left of a window `height` points high), ending with a quit `tail`
+    // frames after the last touch.
+    std::string autoplay(double height, int tail) const;
 
     static std::string number(double v);
 
   private:
     void touch(const char* command, Point p);
+    struct Touch {
+        long frame;
+        std::string kind;
+        Point at;
+    };
     pid_t pid_ = -1;
+    std::vector<Touch> touches_;
+    long frame_ = 0;
     FILE* in_ = nullptr;   // the game's standard input
     FILE* out_ = nullptr;  // its standard output
     Point finger_;

@@ -27,10 +27,10 @@ TEST_F(FruitPlayTest, FromTheRabbitsNextButtonToAThreeStarWinAndStageThreeOpen) 
     RabbitPlayer(bot).allTasks();
     ASSERT_TRUE(bot.waitUntil(
         [](const json& s) {
-            const auto next = Bot::findIn(s["tree"], "askNext");
+            const json* next = Bot::node(s, "askNext");
             return next && (*next)["visible"].get<bool>();
         },
-        12));
+        12, 5, {"askNext"}));
     bot.wait(1.0);  // the congratulation has slid into place
     ASSERT_TRUE(bot.tapNode("askNext"));
     ASSERT_TRUE(bot.waitForScene("FruitScene", 1));

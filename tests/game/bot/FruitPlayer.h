@@ -1,8 +1,8 @@
 #pragma once
-// Stage 2 played by touch through the bot: catch every fruit in sight, never one under a bomb.
+// Stage 2 played by touch through the bot: taps each fruit while it falls wholly in sight, never
+// one that a bomb covers.
 #include <optional>
 
-#include "tests/game/bot/Bot.h"
 #include "tests/game/bot/MiniGamePlay.h"
 
 namespace game::bot {
@@ -14,14 +14,14 @@ class FruitPlayer {
     // Catches fruits until the game ends; tells whether it ended on a full bar.
     bool fillTheBar() {
         bot_.wait(4.6);  // the first fruit has come down to mid-height
-        return tapUntilGameOver(bot_, 13,
-                                [this](const nlohmann::json& tree) { return safeFruit(tree); });
+        return tapUntilGameOver(bot_, 13, {"m_pFruit", "m_pBomb1", "m_pBomb2"},
+                                [this](const nlohmann::json& look) { return safeFruit(look); });
     }
 
   private:
     // The centre of the fruit while it falls wholly in sight, unless a bomb covers it.
-    std::optional<Point> safeFruit(const nlohmann::json& tree) const {
-        const nlohmann::json* fruit = Bot::findIn(tree, "m_pFruit");
+    std::optional<Point> safeFruit(const nlohmann::json& look) const {
+        const nlohmann::json* fruit = Bot::node(look, "m_pFruit");
         if (!fruit || (*fruit)["rotation"] != 0)
             return std::nullopt;
         const nlohmann::json& b = (*fruit)["box"];
@@ -30,7 +30,7 @@ class FruitPlayer {
             return std::nullopt;
         const Point at = Bot::centre(*fruit);
         for (const char* name : {"m_pBomb1", "m_pBomb2"}) {
-            const nlohmann::json* bomb = Bot::findIn(tree, name);
+            const nlohmann::json* bomb = Bot::node(look, name);
             if (bomb && (*bomb)["visible"].get<bool>() && Bot::boxContains((*bomb)["box"], at))
                 return std::nullopt;
         }

@@ -38,10 +38,10 @@ TEST_F(GirlPlayTest, FromTheFruitStagesNextButtonToTheCongratulation) {
 
     ASSERT_TRUE(bot.waitUntil(
         [](const json& s) {
-            const auto next = Bot::findIn(s["tree"], "askNext");
+            const json* next = Bot::node(s, "askNext");
             return next && (*next)["visible"].get<bool>();
         },
-        6))
+        6, 5, {"askNext"}))
         << bot.snapshot()["state"].dump();
     json s = bot.snapshot();
     for (int k = 1; k <= 4; ++k)

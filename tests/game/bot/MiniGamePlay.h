@@ -12,17 +12,17 @@
 
 namespace game::bot {
 
-// Taps the point `pick` finds in each snapshot's tree, letting each catch fly home, until the
-// game is over; tells whether it ended on a full bar of `full`.
+// Taps the point `pick` finds in each look at the named nodes, letting each catch fly home,
+// until the game is over; tells whether it ended on a full bar of `full`.
 inline bool tapUntilGameOver(
-    Bot& bot, int full,
-    const std::function<std::optional<Point>(const nlohmann::json& tree)>& pick) {
+    Bot& bot, int full, const std::vector<std::string>& names,
+    const std::function<std::optional<Point>(const nlohmann::json& look)>& pick) {
     for (int round = 0; round < 3000; ++round) {
-        const nlohmann::json s = bot.snapshot();
+        const nlohmann::json s = bot.look(names);
         const nlohmann::json& state = s["state"];
         if (state["m_bGameOver"].get<bool>())
             return state["m_nOverType"] == 0 && state["m_nGameScore"] == full;
-        if (auto at = pick(s["tree"])) {
+        if (auto at = pick(s)) {
             bot.tap(*at);
             bot.frames(30);  // its flight into the bar
         } else {

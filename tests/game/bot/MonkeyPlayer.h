@@ -1,5 +1,5 @@
 #pragma once
-// Stage 4 played by touch through the bot: it reads the swing from the snapshot and taps the
+// Stage 4 played by touch through the bot: it reads the swing from a look at its nodes and taps the
 // monkey it sees, never the dynamite.
 #include <optional>
 
@@ -14,16 +14,16 @@ class MonkeyPlayer {
     // Catches monkeys from the running monkey stage until the game ends; tells whether it ended
     // on a full bar.
     bool fillTheBar() {
-        return tapUntilGameOver(bot_, 10,
-                                [this](const nlohmann::json& tree) { return monkeyInSight(tree); });
+        return tapUntilGameOver(bot_, 10, {"m_pSwing", "m_pMonkey", "m_pMapItem", "m_pSpreadItem"},
+                                [this](const nlohmann::json& look) { return monkeyInSight(look); });
     }
 
   private:
     // The centre of the drawn monkey while the swing carries one wholly in sight and clear of the
     // menu bar's buttons.
-    std::optional<Point> monkeyInSight(const nlohmann::json& tree) const {
-        const nlohmann::json* swing = Bot::findIn(tree, "m_pSwing");
-        const nlohmann::json* load = Bot::findIn(tree, "m_pMonkey");
+    std::optional<Point> monkeyInSight(const nlohmann::json& look) const {
+        const nlohmann::json* swing = Bot::node(look, "m_pSwing");
+        const nlohmann::json* load = Bot::node(look, "m_pMonkey");
         if (!swing || !load || !(*swing)["visible"].get<bool>() || (*load)["image"] == "zhayao.png")
             return std::nullopt;
         const nlohmann::json& b = (*load)["box"];
@@ -32,7 +32,7 @@ class MonkeyPlayer {
             return std::nullopt;
         const Point at = Bot::centre(*load);
         for (const char* button : {"m_pMapItem", "m_pSpreadItem"}) {
-            const nlohmann::json* item = Bot::findIn(tree, button);
+            const nlohmann::json* item = Bot::node(look, button);
             if (item && Bot::boxContains((*item)["box"], at))
                 return std::nullopt;
         }

@@ -149,14 +149,24 @@ TEST_F(Headless, EveryCommandRunsItsFramesAndReachesTheGame) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(Headless, FindAndTapnodeUseTheNodesBoxInWindowPoints) {
-    Outcome r = drive({"find target", "tapnode target"});
-    ASSERT_EQ(r.replies.size(), 2u);
+TEST_F(Headless, FindNodesAndTapnodeUseTheNodesBoxInWindowPoints) {
+    Outcome r = drive({"find target", "nodes target nobody", "dump", "tapnode target"});
+    ASSERT_EQ(r.replies.size(), 4u);
     const json& node = r.replies[0]["node"];
     EXPECT_EQ(node["name"], "target");
     EXPECT_EQ(node["box"], json({200, 300, 100, 50}));
-    EXPECT_EQ(r.replies[1]["x"], 250);
-    EXPECT_EQ(r.replies[1]["y"], 325);
+
+    // Only the named nodes, a missing one as null, with the snapshot's game parts around them.
+    json looked = r.replies[1];
+    const json& snap = r.replies[2];
+    EXPECT_EQ(looked["nodes"], json({{"target", node}, {"nobody", nullptr}}));
+    for (const char* part : {"frame", "time", "scene", "globals", "state"})
+        EXPECT_EQ(looked[part], snap[part]) << part;
+    for (const char* part : {"tree", "log", "audio", "host", "settings"})
+        EXPECT_FALSE(looked.contains(part)) << part;
+
+    EXPECT_EQ(r.replies[3]["x"], 250);
+    EXPECT_EQ(r.replies[3]["y"], 325);
 }
 
 TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
