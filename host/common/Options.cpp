@@ -53,8 +53,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.headless = true;
             continue;
         }
-        if (flag == "--empty-game") {
-            o.emptyGame = true;
+        if (flag == "--empty-game" || flag == "--fast") {
+            (flag == "--fast" ? o.fast : o.emptyGame) = true;
             continue;
         }
         if (flag == "--verbose") {
@@ -103,7 +103,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
 std::string usage() {
     return "usage: meadow-clinic [--size WxH] [--data DIR] [--resources DIR] [--set KEY=VALUE "
            "...]\n"
-           "                     [--empty-game] [--verbose] [--autoplay FILE] [--frames N]\n"
+           "                     [--empty-game] [--verbose] [--autoplay FILE] [--epoch SECONDS]\n"
+           "                     [--frames N] [--fast]\n"
            "       meadow-clinic --headless [--size WxH] [--data DIR] [--resources DIR]\n"
            "                     [--epoch SECONDS] [--set KEY=VALUE ...] [--empty-game] "
            "[--verbose]\n"

@@ -31,7 +31,8 @@ struct Options {
     bool decodeAhead = false;
     // Desktop.
     std::string autoplay;
-    long frames = -1;  // negative: until the window closes
+    long frames = -1;   // negative: until the window closes
+    bool fast = false;  // fast forward: frames at once, not at the frame rate; one in 8 drawn
 };
 
 // "KEY=VALUE" with an integer or true/false; nullopt for anything else.

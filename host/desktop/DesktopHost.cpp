@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <SDL.h>
 
 #include "engine/audio/MixerAudio.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameDriver.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "host/common/GameSession.h"
@@ -234,14 +236,23 @@ void DesktopHost::installHostCalls(GameSession& session) {
 }
 
 int DesktopHost::run(const GameHooks& hooks) {
-    GameSession session(options_, hooks);
+    // An autoplay runs on the headless host's timeline, so that a play recorded there replays
+    // exactly: fixed steps on a clock from --epoch, every picture delivered in the next frame.
+    std::optional<engine::FrameDriver> replay;
+    if (autoplay_)
+        replay.emplace(options_.size, options_.epoch);
+    GameSession session(options_, hooks, replay.has_value());
     installAudio(session);
     installHostCalls(session);
     engine::Renderer renderer;
     renderer.installRestoreHook(engine::director());
     session.drawWith(&renderer);
     bool drawn = false;
+    long frame = 0;
     engine::director().setDrawHook([&](engine::Scene& scene) {
+        // Fast forward shows one frame in eight: drawing is most of a frame's cost.
+        if (options_.fast && frame % 8 != 0)
+            return;
         draw(renderer, scene);
         drawn = true;
     });
@@ -251,7 +262,7 @@ int DesktopHost::run(const GameHooks& hooks) {
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
-    for (long frame = 0; !quit_ && (options_.frames < 0 || frame < options_.frames); ++frame) {
+    for (; !quit_ && (options_.frames < 0 || frame < options_.frames); ++frame) {
         if (autoplay_)
             autoplay_->push(frame, window_);
         for (SDL_Event e; SDL_PollEvent(&e);)
@@ -262,13 +273,16 @@ int DesktopHost::run(const GameHooks& hooks) {
         double dt = std::min(kMaxStep, double(now - last) / double(frequency));
         last = now;
         drawn = false;
-        engine::director().frame(dt);
+        if (replay)
+            replay->frames(1);
+        else
+            engine::director().frame(dt);
         if (drawn)
             SDL_GL_SwapWindow(window_);
         // Without vsync (or while nothing is drawn) keep to the game's frame rate anyway.
         double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
         double interval = engine::director().animationInterval();
-        if (spent < interval)
+        if (!options_.fast && spent < interval)
             SDL_Delay(Uint32((interval - spent) * 1000));
     }
 
@@ -322,7 +336,7 @@ int runDesktop(const Options& given, const GameHooks& hooks) {
         engine::log("host: no OpenGL ES 2 context (%s)", SDL_GetError());
         return 1;
     }
-    if (SDL_GL_SetSwapInterval(1) != 0)
+    if (SDL_GL_SetSwapInterval(options.fast ? 0 : 1) != 0)
         engine::log("host: no vsync (%s), frames are timed by the clock", SDL_GetError());
 
     DesktopHost host(options, window.get(), options.autoplay.empty() ? nullptr : &autoplay);

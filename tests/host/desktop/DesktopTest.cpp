@@ -41,7 +41,7 @@ class Desktop : public testing::Test {
             "-a",
             // Tests run side by side: each looks for a free display
             // from a number of its own, so two never race for one.
-            "-n", std::to_string(100 + getpid() % 20000), "-s", "-screen 0 1024x768x24",
+            "-n", std::to_string(100 + getpid() % 20000), "-s", "-screen 0 1280x1280x24",
             "/usr/bin/env", "LD_PRELOAD=" MC_PRELOAD, MC_GAME_BINARY, "--size", "300x400", "--data",
             (dir_ / "data").string(), "--frames", std::to_string(frames), "--autoplay",
             script.string()};
@@ -122,6 +122,25 @@ TEST_F(Desktop, TheGameRunsAndClosesCleanly) {
     // The linked game on the built resources: real pictures drawn, real sounds mixed.
     std::string log;
     EXPECT_EQ(run("150 drag 150 330 160 330 10\n200 back\n", 300, log, false), 0) << log;
+}
+
+TEST_F(Desktop, TheWholeGameAutoplayPlaysEveryStageAndEndsCleanly) {
+    // Recorded from the headless bot's whole play, which writes wholegame.autoplay into the
+    // build folder; copy that over this one when a stage's play changes.
+    std::ifstream file(MC_SOURCE_DIR "/tools/wholegame.autoplay");
+    ASSERT_TRUE(file);
+    const std::string autoplay{std::istreambuf_iterator<char>(file), {}};
+    // It ends with a quit; the frame limit just past that stops it should the quit be lost.
+    const size_t lastLine = autoplay.rfind('\n', autoplay.size() - 2) + 1;
+    const int end = std::stoi(autoplay.substr(lastLine)) + 1;
+    std::string log;
+    ASSERT_EQ(run(autoplay, end, log, false, {"--size", "768x1024", "--fast"}), 0) << log;
+    const std::string saved = hosttest::readText(dir_ / "data" / "settings");
+    // One row per stage the game has, as the finished stage stores it.
+    for (const char* done : {"Stage1State=int:1", "Stage2State=int:3"})
+        EXPECT_NE(saved.find(done), std::string::npos)
+            << done << " not saved: the recording no longer plays the game through\n"
+            << saved;
 }
 
 TEST_F(Desktop, QuitsWhenTheWindowIsClosed) {
