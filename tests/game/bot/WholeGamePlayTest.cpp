@@ -1,49 +1,17 @@
-// The whole game by touch alone from a fresh save: the title, the map, then every stage entered
-// from the previous one's result panel, to the last result panel and the map with every stage
-// done. A stage is a row of the table; its player takes it from its arrival to its result panel.
+// The whole game by touch alone from a fresh save, to the map with every stage done; and the same
+// play twice giving the same final snapshot.
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/game/bot/BotFixture.h"
-#include "tests/game/bot/FruitPlayer.h"
-#include "tests/game/bot/RabbitPlayer.h"
+#include "tests/game/bot/WholeGame.h"
 
 namespace game::bot {
 namespace {
 
 using nlohmann::json;
-
-struct StageRow {
-    int stage;
-    const char* scene;
-    // The state a finished stage stores: 1 for a treatment, the three-star rating for a mini-game.
-    int done;
-    // The result panel's next and close buttons.
-    const char* next;
-    const char* close;
-    // From the stage's arrival to the end of its play; false where the play failed.
-    std::function<bool(Bot&)> play;
-};
-
-bool treatRabbit(Bot& bot) {
-    bot.wait(0.3);  // the welcome card is up
-    if (!bot.tapNode("m_pWelcomeClose"))
-        return false;
-    RabbitPlayer(bot).allTasks();
-    return true;
-}
-
-const std::vector<StageRow>& stages() {
-    static const std::vector<StageRow> rows = {
-        {1, "RabbitScene", 1, "askNext", "askClose", treatRabbit},
-        {2, "FruitScene", 3, "winNext", "winClose",
-         [](Bot& bot) { return FruitPlayer(bot).fillTheBar(); }},
-    };
-    return rows;
-}
 
 // Stars of the win panel shown lit, 0 to 3; -1 when no win panel is up.
 int litWinStars(const json& snapshot) {
@@ -68,50 +36,18 @@ std::vector<std::string> mapRatingStars(const json& snapshot) {
     return stars;
 }
 
-// Waits for the result panel's button to be up and settled.
-bool waitForPanel(Bot& bot, const char* button) {
-    const bool up = bot.waitUntil(
-        [button](const json& s) {
-            const json* b = Bot::node(s, button);
-            return b && (*b)["visible"].get<bool>();
-        },
-        15, 10, {button});
-    bot.wait(1.5);  // the panel slides into place and a mini-game's stars pop
-    return up;
-}
-
 class WholeGamePlayTest : public BotTest {
   protected:
     // Plays the whole game from a fresh save and returns the last snapshot, on the map.
-    json playThrough(Bot& bot) {
-        EXPECT_TRUE(bot.waitForScene("MainScene"));
-        bot.wait(1.0);  // the start button has slid in
-        EXPECT_TRUE(bot.tapNode("m_pStartItem"));
-        EXPECT_TRUE(bot.waitForScene("MapScene", 1));
-        EXPECT_TRUE(bot.tapNode("m_pStageItem1"));
-        const StageRow* last = nullptr;
-        for (const StageRow& row : stages()) {
+    json play(Bot& bot) {
+        const std::string failed = playThrough(bot, [](const StageRow& row, const json& s) {
             SCOPED_TRACE(row.scene);
-            if (last && !bot.tapNode(last->next))
-                ADD_FAILURE() << "no next button after " << last->scene;
-            if (!bot.waitForScene(row.scene, 1)) {
-                ADD_FAILURE() << "stage " << row.stage << " did not open";
-                return bot.snapshot();
-            }
-            EXPECT_EQ(bot.look()["globals"]["m_nStageId"], row.stage);
-            EXPECT_TRUE(row.play(bot)) << bot.look()["state"].dump();
-            EXPECT_TRUE(waitForPanel(bot, row.next));
-            const json s = bot.snapshot();
             EXPECT_EQ(s["settings"]["Stage" + std::to_string(row.stage) + "State"], row.done);
             if (row.done == 3) {
                 EXPECT_EQ(litWinStars(s), 3);
             }
-            last = &row;
-        }
-        // After stage 5 the next button leads to the map; before the game has it, the close does.
-        EXPECT_TRUE(bot.tapNode(last->stage == 5 ? last->next : last->close));
-        EXPECT_TRUE(bot.waitForScene("MapScene", 1));
-        bot.wait(0.5);
+        });
+        EXPECT_EQ(failed, "");
         return bot.snapshot();
     }
 };
@@ -119,7 +55,7 @@ class WholeGamePlayTest : public BotTest {
 TEST_F(WholeGamePlayTest, EveryStageFromTheTitleToTheMapWithEveryStageDone) {
     Bot bot(gameExecutable(), args());
     ASSERT_TRUE(bot.running());
-    const json s = playThrough(bot);
+    const json s = play(bot);
     ASSERT_EQ(s["scene"], "MapScene");
 
     const int played = int(stages().size());
@@ -153,7 +89,7 @@ TEST_F(WholeGamePlayTest, TheSamePlayTwiceGivesTheSameFinalSnapshot) {
         std::filesystem::create_directories(dataDir_);
         Bot bot(gameExecutable(), args());
         ASSERT_TRUE(bot.running());
-        s = playThrough(bot);
+        s = play(bot);
         ASSERT_EQ(bot.quit(), 0);
     }
     EXPECT_EQ(final[0].dump(), final[1].dump());

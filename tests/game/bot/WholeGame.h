@@ -1,0 +1,92 @@
+#pragma once
+// The whole game by touch alone from a fresh save: the title, the map, then every stage entered
+// from the previous one's result panel, to the last result panel and the map. A stage is a row of
+// the table; its player takes it from its arrival to the end of its play. Free of the test
+// framework, so that the benchmark plays the same game.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/game/bot/FruitPlayer.h"
+#include "tests/game/bot/RabbitPlayer.h"
+
+namespace game::bot {
+
+struct StageRow {
+    int stage;
+    const char* scene;
+    // The state a finished stage stores: 1 for a treatment, the three-star rating for a mini-game.
+    int done;
+    // The result panel's next and close buttons.
+    const char* next;
+    const char* close;
+    // From the stage's arrival to the end of its play; false where the play failed.
+    std::function<bool(Bot&)> play;
+};
+
+inline bool treatRabbit(Bot& bot) {
+    bot.wait(0.3);  // the welcome card is up
+    if (!bot.tapNode("m_pWelcomeClose"))
+        return false;
+    RabbitPlayer(bot).allTasks();
+    return true;
+}
+
+// Every stage the game has, in map order.
+inline const std::vector<StageRow>& stages() {
+    static const std::vector<StageRow> rows = {
+        {1, "RabbitScene", 1, "askNext", "askClose", treatRabbit},
+        {2, "FruitScene", 3, "winNext", "winClose",
+         [](Bot& bot) { return FruitPlayer(bot).fillTheBar(); }},
+    };
+    return rows;
+}
+
+// Waits for the result panel's button to be up and settled.
+inline bool waitForPanel(Bot& bot, const char* button) {
+    const bool up = bot.waitUntil(
+        [button](const nlohmann::json& s) {
+            const nlohmann::json* b = Bot::node(s, button);
+            return b && (*b)["visible"].get<bool>();
+        },
+        15, 10, {button});
+    bot.wait(1.5);  // the panel slides into place and a mini-game's stars pop
+    return up;
+}
+
+// Plays from the game's start to the map after the last stage. `atPanel` sees each stage's
+// result panel in a snapshot. Returns what went wrong, or nothing.
+inline std::string playThrough(
+    Bot& bot, const std::function<void(const StageRow&, const nlohmann::json&)>& atPanel = {}) {
+    if (!bot.waitForScene("MainScene"))
+        return "no title";
+    bot.wait(1.0);  // the start button has slid in
+    if (!bot.tapNode("m_pStartItem") || !bot.waitForScene("MapScene", 1) ||
+        !bot.tapNode("m_pStageItem1"))
+        return "no way from the title into stage 1";
+    const StageRow* last = nullptr;
+    for (const StageRow& row : stages()) {
+        const std::string stage = "stage " + std::to_string(row.stage) + ": ";
+        if (last && !bot.tapNode(last->next))
+            return stage + "no next button on the previous result panel";
+        if (!bot.waitForScene(row.scene, 1))
+            return stage + "did not open";
+        if (bot.look()["globals"]["m_nStageId"] != row.stage)
+            return stage + "m_nStageId is not its number";
+        if (!row.play(bot))
+            return stage + "the play failed, " + bot.look()["state"].dump();
+        if (!waitForPanel(bot, row.next))
+            return stage + "no result panel";
+        if (atPanel)
+            atPanel(row, bot.snapshot());
+        last = &row;
+    }
+    // After stage 5 the next button leads to the map; until the game has it, the close does.
+    if (!bot.tapNode(last->stage == 5 ? last->next : last->close) ||
+        !bot.waitForScene("MapScene", 1))
+        return "no way from the last result panel to the map";
+    bot.wait(0.5);
+    return {};
+}
+
+}  // namespace game::bot
