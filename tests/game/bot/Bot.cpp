@@ -65,10 +65,28 @@ Bot::~Bot() {
 }
 
 json Bot::send(const std::string& command) {
+    post(command);
+    while (unread_ > 1)
+        receive();
+    return receive();
+}
+
+void Bot::post(const std::string& command) {
     if (!running())
-        return {{"ok", false}, {"error", "the game is not running"}};
+        return;
     fputs((command + "\n").c_str(), in_);
     fflush(in_);
+    ++unread_;
+    // Read now and then, or both pipes could fill and leave the game and the bot waiting on each
+    // other.
+    while (unread_ > 64)
+        receive();
+}
+
+json Bot::receive() {
+    if (!running() || unread_ == 0)
+        return {{"ok", false}, {"error", "the game is not running"}};
+    --unread_;
     char* line = nullptr;
     size_t capacity = 0;
     const ssize_t n = getline(&line, &capacity, out_);

@@ -29,6 +29,8 @@ class Bot {
     bool running() const { return pid_ > 0; }
     // Sends one command and returns its reply; {"ok": false, "error": ...} when the game is gone.
     nlohmann::json send(const std::string& command);
+    // Sends one command and leaves its reply to be read before the next one's.
+    void post(const std::string& command);
     // Ends the game and returns its exit status (0 when it ended cleanly).
     int quit();
 
@@ -53,8 +55,9 @@ class Bot {
     Point window();
 
     // ---- Time -------------------------------------------------------------------------------
-    void frames(int n) { send("frames " + std::to_string(n)); }
-    void wait(double seconds) { send("wait " + number(seconds)); }
+    // Time is sent without waiting for its reply, which the next command that looks reads.
+    void frames(int n) { post("frames " + std::to_string(n)); }
+    void wait(double seconds) { post("wait " + number(seconds)); }
     // Runs `step` frames at a time until `done` holds for a look at the named nodes, or
     // `maxSeconds` pass.
     bool waitUntil(const std::function<bool(const nlohmann::json&)>& done, double maxSeconds = 10,
@@ -81,6 +84,7 @@ class Bot {
 
   private:
     void touch(const char* command, Point p);
+    nlohmann::json receive();
     struct Touch {
         long frame;
         std::string kind;
@@ -89,6 +93,7 @@ class Bot {
     pid_t pid_ = -1;
     std::vector<Touch> touches_;
     long frame_ = 0;
+    int unread_ = 0;       // replies not read yet
     FILE* in_ = nullptr;   // the game's standard input
     FILE* out_ = nullptr;  // its standard output
     Point finger_;

@@ -3,7 +3,7 @@
 // three-star panel, and the map after.
 #include "tests/game/bot/BotFixture.h"
 #include "tests/game/bot/FruitPlayer.h"
-#include "tests/game/bot/MiniGamePlay.h"
+#include "tests/game/bot/MiniGameChecks.h"
 #include "tests/game/bot/RabbitPlayer.h"
 
 namespace game::bot {

@@ -1,8 +1,7 @@
 #pragma once
 // What the bot's mini-game players share: tapping what a stage's player picks until the game
-// ends, and the three-star win read off the panel and then the map.
-#include <gtest/gtest.h>
-
+// ends, and the readers of the win panel's stars and the map's rating stars. Free of the test
+// framework, so that the benchmark plays the same game.
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,30 +52,6 @@ inline std::vector<std::string> mapRatingStars(const nlohmann::json& snapshot) {
                 if (child["z"] == 19)
                     stars.push_back(child["image"]);
     return stars;
-}
-
-// After a full bar of mini-game `stage` (2 or 4): three stars pop and are stored, the close
-// button leads to the map, where the next stage is open and pointed at and the stage's three
-// rating stars are lit.
-inline void expectThreeStarWinThenMap(Bot& bot, int stage) {
-    const std::string n = std::to_string(stage), next = std::to_string(stage + 1);
-    bot.wait(2.5 + 1.0 + 1.0);  // fireworks, the panel's slide, the stars' pops
-    nlohmann::json s = bot.snapshot();
-    EXPECT_EQ(litWinStars(s), 3);
-    EXPECT_EQ(s["globals"]["m_nStage" + n + "State"], 3);
-    EXPECT_EQ(s["settings"]["Stage" + n + "State"], 3);
-
-    ASSERT_TRUE(bot.tapNode("winClose"));
-    ASSERT_TRUE(bot.waitForScene("MapScene", 1));
-    s = bot.snapshot();
-    EXPECT_EQ(Bot::findIn(s["tree"], "m_pStageItem" + next)->at("image"),
-              "guanka_" + next + ".png");
-    EXPECT_EQ(Bot::findIn(s["tree"], "m_pArrow")->at("image"), "jiantou" + next + ".png");
-    const std::vector<std::string> stars = mapRatingStars(s);
-    ASSERT_EQ(stars.size(), 6u);
-    const auto first = stars.begin() + (stage == 2 ? 0 : 3);
-    EXPECT_EQ(std::vector<std::string>(first, first + 3),
-              std::vector<std::string>(3, "xingxing_1.png"));
 }
 
 }  // namespace game::bot

@@ -2,6 +2,7 @@
 // save with the first three stages done into the monkey stage, ten monkeys caught without touching
 // the dynamite, the three-star panel, and the map after with stage 5 open.
 #include "tests/game/bot/BotFixture.h"
+#include "tests/game/bot/MiniGameChecks.h"
 #include "tests/game/bot/MonkeyPlayer.h"
 
 namespace game::bot {

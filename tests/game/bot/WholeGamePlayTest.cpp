@@ -6,35 +6,13 @@
 #include <vector>
 
 #include "tests/game/bot/BotFixture.h"
+#include "tests/game/bot/MiniGamePlay.h"
 #include "tests/game/bot/WholeGame.h"
 
 namespace game::bot {
 namespace {
 
 using nlohmann::json;
-
-// Stars of the win panel shown lit, 0 to 3; -1 when no win panel is up.
-int litWinStars(const json& snapshot) {
-    const json* win = Bot::findIn(snapshot["tree"], "m_pWinPanel");
-    if (!win || !(*win)["visible"].get<bool>())
-        return -1;
-    int lit = 0;
-    for (const json& child : (*win)["children"])
-        if (child["tag"] >= 1 && child["tag"] <= 3 && child["type"] == "Sprite")
-            lit += child["visible"].get<bool>() && child["image"] == "xingxing1_.png";
-    return lit;
-}
-
-// The map's rating stars, stage 2's three then stage 4's; they sit at z 19.
-std::vector<std::string> mapRatingStars(const json& snapshot) {
-    std::vector<std::string> stars;
-    for (const json& layer : snapshot["tree"]["children"])
-        if (layer["type"] == "MapScene")
-            for (const json& child : layer["children"])
-                if (child["z"] == 19)
-                    stars.push_back(child["image"]);
-    return stars;
-}
 
 class WholeGamePlayTest : public BotTest {
   protected:
