@@ -167,7 +167,7 @@ TEST(NamesResolve, EveryNameInTheGameCodeIsListed) {
     std::set<std::string> listed;
     for (const auto& [kind, name] : readNames())
         listed.insert(name);
-    const std::regex literal(R"re("([^"%]+\.(png|plist|mp3|wav))")re");
+    const std::regex literal(R"re("([^"%\n]+\.(png|plist|mp3|wav))")re");
     std::vector<std::string> unlisted;
     size_t seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(MC_SOURCE_DIR) / "game")) {
