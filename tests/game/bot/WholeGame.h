@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/bot/BearPlayer.h"
 #include "tests/game/bot/FruitPlayer.h"
+#include "tests/game/bot/GirlPlayer.h"
+#include "tests/game/bot/MonkeyPlayer.h"
 #include "tests/game/bot/RabbitPlayer.h"
 
 namespace game::bot {
@@ -17,27 +20,41 @@ struct StageRow {
     const char* scene;
     // The state a finished stage stores: 1 for a treatment, the three-star rating for a mini-game.
     int done;
-    // The result panel's next and close buttons.
+    // The result panel's next button.
     const char* next;
-    const char* close;
     // From the stage's arrival to the end of its play; false where the play failed.
     std::function<bool(Bot&)> play;
 };
 
-inline bool treatRabbit(Bot& bot) {
+// A treatment stage: the welcome card put away, then every task.
+template <class Player>
+bool treat(Bot& bot, void (*tasks)(Player&)) {
     bot.wait(0.3);  // the welcome card is up
     if (!bot.tapNode("m_pWelcomeClose"))
         return false;
-    RabbitPlayer(bot).allTasks();
+    Player player(bot);
+    tasks(player);
     return true;
 }
 
-// Every stage the game has, in map order.
+// Every stage of the game, in map order.
 inline const std::vector<StageRow>& stages() {
     static const std::vector<StageRow> rows = {
-        {1, "RabbitScene", 1, "askNext", "askClose", treatRabbit},
-        {2, "FruitScene", 3, "winNext", "winClose",
-         [](Bot& bot) { return FruitPlayer(bot).fillTheBar(); }},
+        {1, "RabbitScene", 1, "askNext",
+         [](Bot& bot) { return treat<RabbitPlayer>(bot, [](RabbitPlayer& p) { p.allTasks(); }); }},
+        {2, "FruitScene", 3, "winNext", [](Bot& bot) { return FruitPlayer(bot).fillTheBar(); }},
+        {3, "LittleGirl", 1, "askNext",
+         [](Bot& bot) {
+             return treat<GirlPlayer>(bot, [](GirlPlayer& p) {
+                 p.shoe();
+                 p.stuckThings();
+                 p.tears();
+                 p.feathers();
+             });
+         }},
+        {4, "MonkeyScene", 3, "winNext", [](Bot& bot) { return MonkeyPlayer(bot).fillTheBar(); }},
+        {5, "Bear", 1, "askNext",
+         [](Bot& bot) { return treat<BearPlayer>(bot, [](BearPlayer& p) { p.allTasks(); }); }},
     };
     return rows;
 }
@@ -81,9 +98,7 @@ inline std::string playThrough(
             atPanel(row, bot.snapshot());
         last = &row;
     }
-    // After stage 5 the next button leads to the map; until the game has it, the close does.
-    if (!bot.tapNode(last->stage == 5 ? last->next : last->close) ||
-        !bot.waitForScene("MapScene", 1))
+    if (!bot.tapNode(last->next) || !bot.waitForScene("MapScene", 1))
         return "no way from the last result panel to the map";
     bot.wait(0.5);
     return {};

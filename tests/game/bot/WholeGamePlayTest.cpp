@@ -36,21 +36,14 @@ TEST_F(WholeGamePlayTest, EveryStageFromTheTitleToTheMapWithEveryStageDone) {
     const json s = play(bot);
     ASSERT_EQ(s["scene"], "MapScene");
 
-    const int played = int(stages().size());
-    const int furthest = std::min(5, played + 1);
-    for (int n = 1; n <= 5; ++n) {
-        const std::string k = std::to_string(n);
-        const bool open = n <= furthest;
-        EXPECT_EQ(Bot::findIn(s["tree"], "m_pStageItem" + k)->at("image"),
-                  open ? "guanka_" + k + ".png" : "guanka_" + k + "_1.png");
-        EXPECT_EQ(s["globals"]["m_nStage" + k + "State"], n <= played ? stages()[n - 1].done : 0);
+    ASSERT_EQ(stages().size(), 5u);
+    for (const StageRow& row : stages()) {
+        const std::string k = std::to_string(row.stage);
+        EXPECT_EQ(Bot::findIn(s["tree"], "m_pStageItem" + k)->at("image"), "guanka_" + k + ".png");
+        EXPECT_EQ(s["globals"]["m_nStage" + k + "State"], row.done);
     }
-    EXPECT_EQ(Bot::findIn(s["tree"], "m_pArrow")->at("image"),
-              "jiantou" + std::to_string(furthest) + ".png");
-    const std::vector<std::string> stars = mapRatingStars(s);
-    ASSERT_EQ(stars.size(), 6u);
-    for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(stars[i], (i < 3 ? 2 : 4) <= played ? "xingxing_1.png" : "xingxing_2.png") << i;
+    EXPECT_EQ(Bot::findIn(s["tree"], "m_pArrow")->at("image"), "jiantou5.png");
+    EXPECT_EQ(mapRatingStars(s), std::vector<std::string>(6, "xingxing_1.png"));
 
     // People who want to watch it play it back in the desktop window from this recording.
     std::ofstream(std::string(MC_BUILD_DIR) + "/wholegame.autoplay")

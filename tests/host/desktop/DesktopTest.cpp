@@ -136,8 +136,9 @@ TEST_F(Desktop, TheWholeGameAutoplayPlaysEveryStageAndEndsCleanly) {
     std::string log;
     ASSERT_EQ(run(autoplay, end, log, false, {"--size", "768x1024", "--fast"}), 0) << log;
     const std::string saved = hosttest::readText(dir_ / "data" / "settings");
-    // One row per stage the game has, as the finished stage stores it.
-    for (const char* done : {"Stage1State=int:1", "Stage2State=int:3"})
+    // Every stage, as the finished stage stores it.
+    for (const char* done : {"Stage1State=int:1", "Stage2State=int:3", "Stage3State=int:1",
+                             "Stage4State=int:3", "Stage5State=int:1"})
         EXPECT_NE(saved.find(done), std::string::npos)
             << done << " not saved: the recording no longer plays the game through\n"
             << saved;
