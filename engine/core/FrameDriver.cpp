@@ -1,5 +1,7 @@
 #include "engine/core/FrameDriver.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace engine {
@@ -18,15 +20,25 @@ double FrameDriver::now() const {
     return epoch_ + double(ticks_) * step_;
 }
 
-void FrameDriver::frames(int n) {
-    for (int i = 0; i < n; ++i) {
+std::optional<int64_t> FrameDriver::framesFor(double seconds) const {
+    double n = std::round(seconds / step_);
+    // Also false for NaN.
+    if (!(n >= 0 && n <= double(kMaxFrames)))
+        return std::nullopt;
+    return int64_t(n);
+}
+
+void FrameDriver::frames(int64_t n) {
+    for (int64_t i = 0; i < n; ++i) {
         director().frame(step_);
         ++ticks_;
     }
 }
 
 void FrameDriver::seconds(double s) {
-    frames(int(std::lround(s / step_)));
+    std::optional<int64_t> n = framesFor(s);
+    assert(n);
+    frames(n.value_or(0));
 }
 
 void FrameDriver::down(Vec2 p) {
@@ -55,9 +67,11 @@ void FrameDriver::tap(Vec2 p) {
 }
 
 void FrameDriver::drag(Vec2 from, Vec2 to, double seconds) {
+    std::optional<int64_t> n = framesFor(seconds);
+    assert(n);
+    const int64_t steps = std::max<int64_t>(1, n.value_or(0));
     down(from);
-    int steps = std::max(1, int(std::lround(seconds / step_)));
-    for (int i = 1; i <= steps; ++i) {
+    for (int64_t i = 1; i <= steps; ++i) {
         float t = float(i) / float(steps);
         move(from + (to - from) * t);
     }

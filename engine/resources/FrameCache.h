@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/core/Texture.h"
+#include "engine/resources/AtlasDescription.h"
 #include "engine/resources/SearchPaths.h"
 #include "engine/resources/TextureCache.h"
 
@@ -30,7 +31,7 @@ class FrameCache {
     void clear();
 
   private:
-    bool addFrames(const std::string& atlas, void* root);
+    bool addFrames(const std::string& atlas, const AtlasDescription& desc);
 
     const SearchPaths& paths_;
     TextureCache& textures_;

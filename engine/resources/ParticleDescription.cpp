@@ -1,7 +1,5 @@
 #include "engine/resources/ParticleDescription.h"
 
-#include <plist/plist.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/resources/XmlPlist.h"
 
 namespace engine {
 
@@ -22,14 +21,6 @@ namespace {
 constexpr double kMaxMagnitude = 1e6;
 constexpr int kMaxParticles = 10000;
 constexpr double kMaxRate = 100000;
-
-struct PlistHandle {
-    plist_t node = nullptr;
-    ~PlistHandle() {
-        if (node)
-            plist_free(node);
-    }
-};
 
 // Collects every problem of one file so the file costs a single log line.
 class Reader {
@@ -75,10 +66,6 @@ class Reader {
             note(what + " is not finite");
             return std::nullopt;
         }
-        if (std::fabs(v) > kMaxMagnitude) {
-            note(what + " out of range");
-            v = std::clamp(v, -kMaxMagnitude, kMaxMagnitude);
-        }
         return v;
     }
 
@@ -90,12 +77,14 @@ class Reader {
         std::optional<double> v = number(node, key);
         if (!v)
             return false;
-        if (*v < lo || *v > hi) {
+        double kept = std::clamp(*v, lo, hi);
+        if (kept != *v) {
             std::ostringstream s;
-            s << key << " " << *v << " clamped";
+            s << key << " " << *v << " is outside " << lo << " to " << hi << ", clamped to "
+              << kept;
             note(s.str());
         }
-        out = float(std::clamp(*v, lo, hi));
+        out = float(kept);
         return true;
     }
 
@@ -123,11 +112,7 @@ class Reader {
             note(std::string(key) + " is not a string");
             return std::nullopt;
         }
-        char* raw = nullptr;
-        plist_get_string_val(node, &raw);
-        std::string s = raw ? raw : "";
-        std::free(raw);
-        return s;
+        return plistString(node);
     }
 
     // An array of three or four numbers 0..1: r, g, b and an optional a.
@@ -253,18 +238,14 @@ void readInto(Reader& r, ParticleConfig& c) {
 
 std::shared_ptr<const ParticleConfig> parseParticleDescription(const std::string& bytes,
                                                                const std::string& name) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
-        log("particles: \"%s\" is empty or too large, not a particle description", name.c_str());
-        return nullptr;
-    }
-    PlistHandle root;
-    plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root.node);
-    if (!root.node || plist_get_node_type(root.node) != PLIST_DICT) {
-        log("particles: \"%s\" is not a property list holding a dictionary", name.c_str());
+    std::string why;
+    PlistRoot root = parseXmlDictionary(bytes, why);
+    if (!root) {
+        log("particles: \"%s\": %s", name.c_str(), why.c_str());
         return nullptr;
     }
     auto config = std::make_shared<ParticleConfig>();
-    Reader reader(root.node);
+    Reader reader(static_cast<plist_t>(root.get()));
     readInto(reader, *config);
     if (!reader.problems().empty())
         log("particles: \"%s\": %s", name.c_str(), reader.problems().c_str());

@@ -74,8 +74,12 @@ void TextureLoader::loadAsync(const std::string& file, Node* target, Done done) 
     std::string why;
     job.path = paths_.find(file, why);
     if (job.path.empty()) {
-        log("picture \"%s\": %s", file.c_str(), why.c_str());
-        jobs_.erase(id);
+        // Reported with the others, in a frame, so that whoever counts completions gets this one.
+        Result r;
+        r.id = id;
+        r.why = std::move(why);
+        std::lock_guard lock(mutex_);
+        finished_.push_back(std::move(r));
         return;
     }
     inFlight_[file] = id;
@@ -158,24 +162,26 @@ void TextureLoader::deliverOne(Result& r) {
     if (auto f = inFlight_.find(job.file); f != inFlight_.end() && f->second == r.id)
         inFlight_.erase(f);
 
+    RefPtr<Texture> texture;
     if (!r.ok) {
-        log("picture \"%s\" (%s): %s", job.file.c_str(), job.path.c_str(), r.why.c_str());
-        return;
-    }
-    RefPtr<Texture> texture(cache_.find(job.file));
-    if (!texture && r.cached) {
-        // The cache was emptied since the request; read it again now.
-        texture = cache_.texture(job.file);
-        if (!texture)
-            return;
-    } else if (!texture) {
-        texture = cache_.insert(job.file, r.source);
-        // Only a texture made here can take the pixels: one made earlier may already be on the
-        // GPU, and pending pixels on it would just sit in memory.
-        if (r.pixels) {
-            texture->setPendingPixels(std::move(*r.pixels));
-            if (onPixels_)
-                onPixels_(texture.get());
+        if (job.path.empty())
+            log("picture \"%s\": %s", job.file.c_str(), r.why.c_str());
+        else
+            log("picture \"%s\" (%s): %s", job.file.c_str(), job.path.c_str(), r.why.c_str());
+    } else {
+        texture = RefPtr<Texture>(cache_.find(job.file));
+        if (!texture && r.cached) {
+            // The cache was emptied since the request; read it again now.
+            texture = cache_.texture(job.file);
+        } else if (!texture) {
+            texture = cache_.insert(job.file, r.source);
+            // Only a texture made here can take the pixels: one made earlier may already be on
+            // the GPU, and pending pixels on it would just sit in memory.
+            if (r.pixels) {
+                texture->setPendingPixels(std::move(*r.pixels));
+                if (onPixels_)
+                    onPixels_(texture.get());
+            }
         }
     }
     for (Waiter& w : job.waiters) {

@@ -3,7 +3,7 @@
 // the compressed twins where the texture cache takes them;
 // every finished picture is handed to its callback on the frame thread, during the director's frame
 // pumps, one completion per request, in the order the pictures finished. A picture that cannot be
-// found or read logs one line and reports no completion.
+// found or read logs one line and completes with no texture, so a count of completions still ends.
 #include <condition_variable>
 #include <deque>
 #include <functional>

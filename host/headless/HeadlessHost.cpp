@@ -77,8 +77,19 @@ HeadlessHost::~HeadlessHost() {
     engine::setAudio(nullptr);
 }
 
-long HeadlessHost::framesRun() const {
-    return std::lround((driver_.now() - driver_.epoch()) / driver_.step());
+int64_t HeadlessHost::framesRun() const {
+    return int64_t(driver_.ticks());
+}
+
+double HeadlessHost::duration(const ScriptLine& line, size_t i) const {
+    double s = line.number(i);
+    if (s < 0)
+        throw ScriptError(line.command + " wants seconds of zero or more");
+    if (!driver_.framesFor(s))
+        throw ScriptError(line.command + " of " + line.words[i] +
+                          " seconds is longer than the host can run (at most " +
+                          std::to_string(engine::FrameDriver::kMaxFrames) + " frames)");
+    return s;
 }
 
 engine::Vec2 HeadlessHost::point(const ScriptLine& line, size_t first) const {
@@ -206,15 +217,17 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
         {"frames",
          [](H& h, L l, json&) {
              l.expectWords(1, 1, "frames N");
-             h.driver_.frames(l.count(0));
+             int64_t n = l.count(0);
+             if (n > engine::FrameDriver::kMaxFrames)
+                 throw ScriptError("frames " + l.words[0] +
+                                   " is more than the host can run (at most " +
+                                   std::to_string(engine::FrameDriver::kMaxFrames) + ")");
+             h.driver_.frames(n);
          }},
         {"wait",
          [](H& h, L l, json&) {
              l.expectWords(1, 1, "wait SECONDS");
-             double s = l.number(0);
-             if (s < 0)
-                 throw ScriptError("wait wants seconds of zero or more");
-             h.driver_.seconds(s);
+             h.driver_.seconds(h.duration(l, 0));
          }},
         {"down", touchCommand<&engine::FrameDriver::down>},
         {"move", touchCommand<&engine::FrameDriver::move>},
@@ -224,9 +237,7 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
         {"drag",
          [](H& h, L l, json&) {
              l.expectWords(4, 5, "drag X1 Y1 X2 Y2 [SECONDS]");
-             double s = l.words.size() == 5 ? l.number(4) : 0.5;
-             if (s < 0)
-                 throw ScriptError("drag wants seconds of zero or more");
+             double s = l.words.size() == 5 ? h.duration(l, 4) : 0.5;
              h.driver_.drag(h.point(l, 0), h.point(l, 2), s);
          }},
         {"tapnode",

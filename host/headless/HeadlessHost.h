@@ -52,7 +52,9 @@ class HeadlessHost {
     static void plainCommand(HeadlessHost& h, const ScriptLine& l, nlohmann::json&);
 
     void carryOut(const ScriptLine& line, nlohmann::json& reply);
-    long framesRun() const;
+    int64_t framesRun() const;
+    // The seconds in word `i`; a ScriptError for a duration the host cannot run.
+    double duration(const ScriptLine& line, size_t i) const;
     engine::Vec2 point(const ScriptLine& line, size_t first) const;
     engine::Node* findNode(const std::string& name) const;
     // The offscreen context and its renderer, made on first need; false where EGL gives none.

@@ -44,9 +44,9 @@ double ScriptLine::number(size_t i) const {
     return v;
 }
 
-int ScriptLine::count(size_t i) const {
+int64_t ScriptLine::count(size_t i) const {
     const std::string& w = words.at(i);
-    int v = 0;
+    int64_t v = 0;
     auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
     if (ec != std::errc() || ptr != w.data() + w.size() || v < 0)
         throw ScriptError("'" + w + "' is not a count");

@@ -1,6 +1,7 @@
 #pragma once
 // One line of a headless script: a command word and what follows it. Numbers are read strictly, so
 // a typo is an error on its line rather than a silent zero.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct ScriptLine {
     static ScriptLine parse(const std::string& line);
 
     double number(size_t i) const;
-    int count(size_t i) const;
+    int64_t count(size_t i) const;
     // `rest`, which must not be empty.
     const std::string& text(const std::string& usage) const;
     // Throws unless there are between `min` and `max` words.

@@ -87,7 +87,7 @@ TEST_F(TextureLoaderTest, EveryPictureCompletesOnceOnTheFrameThreadDuringAFrame)
     EXPECT_EQ(logCount(), 0u);
 }
 
-TEST_F(TextureLoaderTest, AMissingPictureLogsOnceAndNeverCompletes) {
+TEST_F(TextureLoaderTest, AMissingPictureLogsOnceAndStillCompletesWithoutATexture) {
     auto names = twentyEightNames();
     for (size_t i = 0; i < names.size(); ++i)
         if (i != 16)
@@ -95,29 +95,39 @@ TEST_F(TextureLoaderTest, AMissingPictureLogsOnceAndNeverCompletes) {
     make();
     auto layer = Layer::create();
     scene->addChild(layer);
-    int count = 0;
+    int count = 0, empty = 0;
     for (const auto& n : names)
-        loader->loadAsync(n, layer.get(), [&](Texture*) { ++count; });
+        loader->loadAsync(n, layer.get(), [&](Texture* t) {
+            ++count;
+            empty += !t;
+        });
+    EXPECT_EQ(count, 0);
     for (int i = 0; i < 5; ++i)
         settle();
-    EXPECT_EQ(count, 27);
+    EXPECT_EQ(count, 28);
+    EXPECT_EQ(empty, 1);
     EXPECT_EQ(logLines({names[16], "not found"}), 1);
     EXPECT_EQ(logCount(), 1u);
 }
 
-TEST_F(TextureLoaderTest, AnUnreadablePictureLogsOnceAndNeverCompletes) {
+TEST_F(TextureLoaderTest, AnUnreadablePictureLogsOnceAndCompletesWithoutATexture) {
     writePicture("main/good.png", 4, 4);
     writeBytes("main/text.png", "no picture here");
+    writeBytes("main/empty.png", "");
     std::string cut = writePicture("main/cut.png", 64, 64);
     std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
     make().setDecodeAhead(true);
-    for (const char* f : {"text.png", "cut.png", "good.png"})
+    for (const char* f : {"text.png", "empty.png", "cut.png", "good.png"})
         loader->loadAsync(f, nullptr, record());
     settle();
-    ASSERT_EQ(deliveries.size(), 1u);
-    EXPECT_EQ(deliveries[0].name, "good.png");
+    std::multiset<std::string> got;
+    for (const Delivery& d : deliveries)
+        got.insert(d.name);
+    EXPECT_EQ(got, (std::multiset<std::string>{"", "", "", "good.png"}));
     EXPECT_EQ(logLines({"text.png", "not a PNG"}), 1);
+    EXPECT_EQ(logLines({"empty.png", "empty"}), 1);
     EXPECT_EQ(logLines({"cut.png", "truncated"}), 1);
+    EXPECT_EQ(logCount(), 3u);
     EXPECT_EQ(cache.find("cut.png"), nullptr);
 }
 

@@ -120,20 +120,18 @@ void copyRootWithout(const fs::path& root, const std::string& missing) {
     }
 }
 
-TEST_F(TitleTest, AMissingPictureKeepsTheSplashOnScreen) {
+TEST_F(TitleTest, AMissingPictureStillCompletesItsLoadAndTheTitleComes) {
     testsupport::TempDir root("meadow-root");
     copyRootWithout(root.path(), "hei.png");
     boot({}, root.str());
-    driver->seconds(5);
-    EXPECT_EQ(sceneName(), "loading");
-    EXPECT_EQ(layer<loading>()->m_nLoadCount, 27);
-    bool named = false, reached28 = false;
+    ASSERT_TRUE(runUntilScene("MainScene"));
+    int named = 0, reached28 = 0;
     for (const std::string& line : engine::LogBuffer::shared().lines()) {
-        named |= line.find("hei.png") != std::string::npos;
-        reached28 |= line == "28";
+        named += line.find("\"hei.png\"") != std::string::npos;
+        reached28 += line == "28";
     }
-    EXPECT_TRUE(named);
-    EXPECT_FALSE(reached28);
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(reached28, 1);
 }
 
 TEST_F(TitleTest, LoadingIgnoresTheBackKeyAndMovesOnOnce) {
