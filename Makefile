@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 ASAN_DIR := build/asan
 REL_DIR := build/release
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: setup test bench run build release contact-sheet clean
+.PHONY: setup test bench run build release contact-sheet fuzz clean
 
 setup:
 	@bash tools/setup.sh
@@ -29,6 +31,11 @@ bench: release
 
 run: release
 	@bash tools/run-game.sh $(REL_DIR)
+
+# Each fuzz target for FUZZ_SECONDS, built with clang in its own tree, seeded with the built files.
+fuzz: setup $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) --target assets -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash tools/run-fuzz.sh $(FUZZ_DIR) $(REL_DIR)/resources
 
 # One PNG per atlas and one of the pictures, each image named under it, for looking the art over.
 contact-sheet: setup $(REL_DIR)/CMakeCache.txt

@@ -141,7 +141,11 @@ bool readPngSize(const std::string& path, PngSize& out, std::string& why) {
         return false;
     uint8_t header[kHeaderBytes];
     size_t got = std::fread(header, 1, sizeof header, f.get());
-    return bool(openBuffer(header, got, out, why));
+    return readPngSize(header, got, out, why);
+}
+
+bool readPngSize(const uint8_t* data, size_t size, PngSize& out, std::string& why) {
+    return bool(openBuffer(data, std::min(size, kHeaderBytes), out, why));
 }
 
 bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& why) {

@@ -20,6 +20,8 @@ struct PngSize {
 
 // The size from the header alone; the pixel data is not read.
 bool readPngSize(const std::string& path, PngSize& out, std::string& why);
+// The same from the first bytes of a file (the signature and the header chunk are enough).
+bool readPngSize(const uint8_t* data, size_t size, PngSize& out, std::string& why);
 
 bool decodePng(const std::string& path, Image& out, std::string& why);
 bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& why);

@@ -81,17 +81,6 @@ int64_t HeadlessHost::framesRun() const {
     return int64_t(driver_.ticks());
 }
 
-double HeadlessHost::duration(const ScriptLine& line, size_t i) const {
-    double s = line.number(i);
-    if (s < 0)
-        throw ScriptError(line.command + " wants seconds of zero or more");
-    if (!driver_.framesFor(s))
-        throw ScriptError(line.command + " of " + line.words[i] +
-                          " seconds is longer than the host can run (at most " +
-                          std::to_string(engine::FrameDriver::kMaxFrames) + " frames)");
-    return s;
-}
-
 engine::Vec2 HeadlessHost::point(const ScriptLine& line, size_t first) const {
     return {float(line.number(first)), float(line.number(first + 1))};
 }
@@ -227,7 +216,7 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
         {"wait",
          [](H& h, L l, json&) {
              l.expectWords(1, 1, "wait SECONDS");
-             h.driver_.seconds(h.duration(l, 0));
+             h.driver_.seconds(l.duration(0, h.driver_));
          }},
         {"down", touchCommand<&engine::FrameDriver::down>},
         {"move", touchCommand<&engine::FrameDriver::move>},
@@ -237,7 +226,7 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
         {"drag",
          [](H& h, L l, json&) {
              l.expectWords(4, 5, "drag X1 Y1 X2 Y2 [SECONDS]");
-             double s = l.words.size() == 5 ? h.duration(l, 4) : 0.5;
+             double s = l.words.size() == 5 ? l.duration(4, h.driver_) : 0.5;
              h.driver_.drag(h.point(l, 0), h.point(l, 2), s);
          }},
         {"tapnode",

@@ -53,8 +53,6 @@ class HeadlessHost {
 
     void carryOut(const ScriptLine& line, nlohmann::json& reply);
     int64_t framesRun() const;
-    // The seconds in word `i`; a ScriptError for a duration the host cannot run.
-    double duration(const ScriptLine& line, size_t i) const;
     engine::Vec2 point(const ScriptLine& line, size_t first) const;
     engine::Node* findNode(const std::string& name) const;
     // The offscreen context and its renderer, made on first need; false where EGL gives none.

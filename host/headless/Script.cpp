@@ -53,6 +53,17 @@ int64_t ScriptLine::count(size_t i) const {
     return v;
 }
 
+double ScriptLine::duration(size_t i, const engine::FrameDriver& driver) const {
+    double s = number(i);
+    if (s < 0)
+        throw ScriptError(command + " wants seconds of zero or more");
+    if (!driver.framesFor(s))
+        throw ScriptError(command + " of " + words[i] +
+                          " seconds is longer than the host can run (at most " +
+                          std::to_string(engine::FrameDriver::kMaxFrames) + " frames)");
+    return s;
+}
+
 const std::string& ScriptLine::text(const std::string& usage) const {
     if (rest.empty())
         throw ScriptError("usage: " + usage);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameDriver.h"
+
 namespace host {
 
 // A command that cannot be carried out; the message becomes the reply's "error".
@@ -26,6 +28,8 @@ struct ScriptLine {
 
     double number(size_t i) const;
     int64_t count(size_t i) const;
+    // Seconds of zero or more whose frame count the driver can run.
+    double duration(size_t i, const engine::FrameDriver& driver) const;
     // `rest`, which must not be empty.
     const std::string& text(const std::string& usage) const;
     // Throws unless there are between `min` and `max` words.

@@ -128,11 +128,13 @@ TEST_F(ParticleDescriptionTest, AbsurdValuesAreClampedWithOneLogLine) {
          "maxParticles"},
         {"<key>maxParticles</key><integer>999999999</integer>",
          [](C c) { return c.maxParticles == 10000; }, "maxParticles"},
+        // The line gives the value read and the documented range, not an inner safety limit.
+        {real("maxParticles", "2e9"), [](C c) { return c.maxParticles == 10000; },
+         "maxParticles 2e+09 is outside 0 to 10000, clamped to 10000"},
         {real("emissionRate", "1e9"), [](C c) { return c.emissionRate == 100000; }, "emissionRate"},
         {real("life", "-2"), [](C c) { return c.life == 0; }, "life"},
         {real("lifeVariance", "-1"), [](C c) { return c.lifeVariance == 0; }, "lifeVariance"},
-        {real("startSize", "-3"), [](C c) { return c.startSize == 0 && !c.endSize; },
-         "startSize"},
+        {real("startSize", "-3"), [](C c) { return c.startSize == 0 && !c.endSize; }, "startSize"},
         {real("duration", "-5"), [](C c) { return c.duration == -1; }, "duration"},
         {real("life", "nan"), [](C c) { return c.life == 1; }, "life"},
         {real("speed", "1e30"), [](C c) { return c.speed == 1e6f; }, "speed"},
@@ -174,11 +176,15 @@ TEST_F(ParticleDescriptionTest, SomethingThatIsNotADescriptionGivesNullAndOneLog
         "<plist version=\"1.0\"><string>dict</string></plist>",
         "bplist00\x01\x02\x03 truncated",
         "just some words",
+        // libplist asserts on a NUL byte inside a string, as in this shape.
+        std::string("<plist><dict><key>shape</key><string>box\0</string></dict></plist>", 65),
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(parseParticleDescription(bytes, "broken.plist"), nullptr);
-        EXPECT_EQ(logged().size(), 1u);
+        auto lines = logged();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("broken.plist"), std::string::npos) << lines[0];
     }
 }
 

@@ -79,15 +79,43 @@ TEST_F(FrameCacheTest, ABadFrameIsSkippedWithOneLineAndTheRestStays) {
         FrameEntry bad;
         const char* reason;
     } cases[] = {
-        {"missing key", {"bad.png", {0, 0, 10, 10, 10, 10, 0, 0}, "offsetY"}, "\"offsetY\""},
+        {"missing key",
+         {"bad.png", {0, 0, 10, 10, 10, 10, 0, 0}, "offsetY"},
+         "\"offsetY\" is missing"},
         {"past the right edge", {"bad.png", {250, 0, 10, 10, 10, 10, 0, 0}}, "outside"},
         {"past the bottom edge", {"bad.png", {0, 100, 10, 30, 10, 30, 0, 0}}, "outside"},
         {"negative origin", {"bad.png", {-1, 0, 10, 10, 10, 10, 0, 0}}, "outside"},
         {"empty", {"bad.png", {0, 0, 0, 10, 10, 10, 0, 0}}, "empty"},
         {"overflowing sum", {"bad.png", {2147483647, 0, 10, 10, 10, 10, 0, 0}}, "outside"},
+        {"beyond any picture",
+         {"bad.png", {0, 0, 10, 10, 10, 10, 0, 8193}},
+         "\"offsetY\" is 8193, outside 0 to 8192"},
         {"larger than its original", {"bad.png", {0, 0, 10, 10, 8, 10, 0, 0}}, "original"},
         {"offset past its original", {"bad.png", {0, 0, 10, 10, 12, 12, 4, 0}}, "original"},
     };
+    // Values no int holds, as text, with the line that names them.
+    struct Raw {
+        const char* what;
+        std::string w;
+        const char* reason;
+    } raws[] = {
+        {"2^63-1", "<integer>9223372036854775807</integer>",
+         "\"w\" is 9223372036854775807, outside 0 to 8192"},
+        {"2^31", "<integer>2147483648</integer>", "\"w\" is 2147483648, outside 0 to 8192"},
+        {"a real", "<real>10.5</real>", "\"w\" is not an integer"},
+    };
+    for (const Raw& r : raws) {
+        SCOPED_TRACE(r.what);
+        std::string text =
+            atlasXml("stage1.png", 256, 128, {{"raw.png", {0, 0, 7, 10, 10, 10, 0, 0}}});
+        text.replace(text.find("<integer>7</integer>"), 20, r.w);
+        writeBytes("UI/raw.plist", text);
+        frames.clear();
+        size_t before = logCount();
+        EXPECT_TRUE(frames.addAtlas("raw.plist"));
+        EXPECT_EQ(logCount(), before + 1);
+        EXPECT_EQ(logLines({"raw.plist", "raw.png", r.reason}), 1);
+    }
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +134,9 @@ TEST_F(FrameCacheTest, ABadFrameIsSkippedWithOneLineAndTheRestStays) {
 TEST_F(FrameCacheTest, ABadAtlasIsSkippedWithOneLine) {
     writePicture("UI/huge.png", 4100, 1);
     std::string ok = R"(<key>frames</key><dict/>)";
+    std::string wide = atlasXml("stage1.png", 256, 128, {});
+    wide.replace(wide.find("<integer>256</integer>"), 22, "<integer>2147483648</integer>");
+    static const char kNul[] = "<dict><key>texture</key><string>stage1.png\0</string></dict>";
     struct Case {
         const char* what;
         std::string text;
@@ -125,7 +156,12 @@ TEST_F(FrameCacheTest, ABadAtlasIsSkippedWithOneLine) {
          "frames"},
         {"missing texture picture", atlasXml("nothere.png", 256, 128, {}), "nothere.png"},
         {"size differs from the picture", atlasXml("stage1.png", 512, 128, {}), "512x128"},
-        {"texture too large", atlasXml("huge.png", 4100, 1, {}), "outside"},
+        {"texture too large", atlasXml("huge.png", 4100, 1, {}),
+         "\"width\" is 4100, outside 1 to 4096"},
+        {"width past an int", wide, "\"width\" is 2147483648, outside 1 to 4096"},
+        // libplist asserts on a NUL inside a string or key; its binary reader trusts the file.
+        {"NUL byte", std::string(kNul, sizeof kNul - 1), "NUL byte at offset 42"},
+        {"binary form", "bplist00\xd1\x01\x02", "binary property list"},
     };
     int i = 0;
     for (const Case& c : cases) {

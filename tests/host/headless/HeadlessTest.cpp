@@ -171,9 +171,26 @@ TEST_F(Headless, FindNodesAndTapnodeUseTheNodesBoxInWindowPoints) {
 
 TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
     std::vector<std::string> lines = {
-        "# header",    "jump",      "frames",     "frames x", "frames -1",
-        "tap 1",       "tap 1 2 3", "drag 0 0 1", "wait abc", "tapnode nobody",
-        "find nobody", "find",      "shot",       "back now", "frames 2",
+        "# header",
+        "jump",
+        "frames",
+        "frames x",
+        "frames -1",
+        "tap 1",
+        "tap 1 2 3",
+        "drag 0 0 1",
+        "wait abc",
+        "tapnode nobody",
+        "find nobody",
+        "find",
+        "shot",
+        "back now",
+        // Durations past what the clock can count: once wrapped to nothing and answered ok.
+        "wait 1e308",
+        "drag 1 1 5 5 1e300",
+        "frames 2000000000000000",
+        "wait inf",
+        "frames 2",
     };
     const char* errors[] = {
         "line 2: unknown command 'jump'",
@@ -189,6 +206,13 @@ TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
         "line 12: usage: find NAME",
         "line 13: usage: shot FILE",
         "line 14: usage: back",
+        "line 15: wait of 1e308 seconds is longer than the host can run (at most "
+        "1125899906842624 frames)",
+        "line 16: drag of 1e300 seconds is longer than the host can run (at most "
+        "1125899906842624 frames)",
+        "line 17: frames 2000000000000000 is more than the host can run (at most "
+        "1125899906842624)",
+        "line 18: 'inf' is not a number",
     };
     Outcome r = drive(lines);
     ASSERT_EQ(r.replies.size(), std::size(errors) + 1);
