@@ -66,6 +66,7 @@ class GameTest : public ::testing::Test {
         hooks.state = [] { return game::stateSnapshot(); };
         hooks.settingDefaults = game::settingDefaults();
         session = std::make_unique<host::GameSession>(options, hooks, /*loadsInNextFrame=*/true);
+        session->setDecodeAhead(decodeAhead);
         session->surfaceCreated(window);
     }
 
@@ -118,6 +119,9 @@ class GameTest : public ::testing::Test {
     std::vector<std::string> hostCalls() { return session->hostCalls().drain(); }
     std::vector<std::string> logLines() { return engine::LogBuffer::shared().drain(); }
 
+    // As a host with a renderer loads: pictures decoded in the background, so that a broken one
+    // shows at start and not only when it is first drawn.
+    bool decodeAhead = false;
     testsupport::TempDir temp{"meadow-game-test"};
     std::string dataDir = temp.str();
     engine::RecordingAudio audio;
