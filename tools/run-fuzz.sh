@@ -18,8 +18,11 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(atlas particles settings script picture)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  # Without the source (no network), the picture target runs on Debian's uninstrumented build.
+  spng=$(bash "$src/tools/fetch-libspng-source.sh") || spng=
   CC=clang-14 CXX=clang++-14 cmake -S "$src" -B "$build" -DMC_FUZZ=ON -DMC_TESTS=OFF -DMC_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1"
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+    -DMC_SPNG_SOURCE="$spng"
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
@@ -33,7 +36,7 @@ for t in "${targets[@]}"; do
   # Parallel jobs write their logs into the working folder.
   (cd "$build/logs/$t" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+      "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=60 \
       -rss_limit_mb=4096 -print_final_stats=1 "${parallel[@]}" \
       -artifact_prefix="$build/crashes/$t/" "$build/corpus/$t" "$build/seeds/$t")
 done

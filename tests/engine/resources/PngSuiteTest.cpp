@@ -1,4 +1,4 @@
-// The standard PNG test images (PngSuite, from Debian's libspng sources; tools/fetch-pngsuite.sh),
+// The standard PNG test images (PngSuite, from Debian's libspng sources; tools/fetch-libspng-source.sh),
 // each loaded as the game loads its pictures: by the background loader, decoded ahead of drawing.
 #include <filesystem>
 #include <map>

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Fetches the standard PNG test images (PngSuite) from Debian's libspng source package into a cache
-# outside the repository and prints the folder that holds them. The package's sources come through
-# a deb-src list of our own, so the machine's apt configuration is neither needed nor changed.
+# Fetches Debian's libspng source package (the release the build links) into a cache outside the
+# repository and prints the folder of the unpacked source. Its tests/images hold the standard PNG
+# test images (PngSuite, kept in tests/fixtures/pngsuite); tools/run-fuzz.sh builds its decoder with
+# coverage so that the picture fuzz target sees inside it. The sources come through a deb-src list
+# of our own, so the machine's apt configuration is neither needed nor changed.
 #
-#   tools/fetch-pngsuite.sh [CACHE_DIR]     default: ${XDG_CACHE_HOME:-~/.cache}/meadow-clinic/pngsuite
+#   tools/fetch-libspng-source.sh [CACHE_DIR]     default: ${XDG_CACHE_HOME:-~/.cache}/meadow-clinic/libspng
 set -euo pipefail
 
-cache="${1:-${XDG_CACHE_HOME:-$HOME/.cache}/meadow-clinic/pngsuite}"
-images="$cache/images"
-if [ -f "$images/basn0g01.png" ]; then
-  echo "$images"
+cache="${1:-${XDG_CACHE_HOME:-$HOME/.cache}/meadow-clinic/libspng}"
+tree="$cache/source"
+if [ -f "$tree/spng/spng.c" ] && [ -f "$tree/tests/images/basn0g01.png" ]; then
+  echo "$tree"
   exit 0
 fi
 
 for tool in apt-get dpkg-source; do
   if ! command -v "$tool" >/dev/null; then
-    echo "fetch-pngsuite: $tool is missing (tools/setup.sh installs dpkg-dev)" >&2
+    echo "fetch-libspng-source: $tool is missing (install dpkg-dev)" >&2
     exit 1
   fi
 done
@@ -37,9 +39,6 @@ apt_opts=(
 apt-get "${apt_opts[@]}" -q update >&2
 (cd "$work/src" && apt-get "${apt_opts[@]}" -q source --download-only libspng >&2)
 dsc=$(ls "$work"/src/libspng_*.dsc | head -n 1)
-rm -rf "$work/src/tree"
-dpkg-source --no-check -x "$dsc" "$work/src/tree" >&2
-rm -rf "$images"
-mkdir -p "$cache"
-cp -r "$work/src/tree/tests/images" "$images"
-echo "$images"
+rm -rf "$tree"
+dpkg-source --no-check -x "$dsc" "$tree" >&2
+echo "$tree"
