@@ -1,5 +1,6 @@
-// The standard PNG test images (PngSuite, from Debian's libspng sources; tools/fetch-libspng-source.sh),
-// each loaded as the game loads its pictures: by the background loader, decoded ahead of drawing.
+// The standard PNG test images (PngSuite, from Debian's libspng sources, see
+// tools/fetch-libspng-source.sh), each loaded as the game loads its pictures: by the background
+// loader, decoded ahead of drawing.
 #include <filesystem>
 #include <map>
 #include <set>
