@@ -17,7 +17,7 @@ fi
 
 for tool in apt-get dpkg-source; do
   if ! command -v "$tool" >/dev/null; then
-    echo "fetch-libspng-source: $tool is missing (install dpkg-dev)" >&2
+    echo "fetch-libspng-source: $tool is missing (tools/setup.sh installs dpkg-dev)" >&2
     exit 1
   fi
 done

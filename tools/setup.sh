@@ -18,7 +18,7 @@ packages=(
   fonts-comfortaa
   openjdk-17-jdk-headless
   xvfb xauth
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev dpkg-dev
 )
 
 missing=()
