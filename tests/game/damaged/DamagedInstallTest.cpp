@@ -1,5 +1,6 @@
 // A damaged install: the real resource root with one fault in it, played through the title, the map
-// and every stage there is. Each fault must cost a clear log line naming its file, never the game.
+// and every stage the game has. Each fault must cost a clear log line naming its file, never the
+// game.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <regex>
 
 #include "engine/core/Label.h"
+#include "game/app/StageTable.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::testing {
@@ -128,9 +130,13 @@ class DamagedInstallTest : public GameTest, public ::testing::WithParamInterface
             drawText(*child);
     }
 
-    void playAStage(int stage, const std::string& scene) {
+    // From the map into the stage, some touches and time, and back to the map.
+    void playAStage(int stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
         tapNode("m_pStageItem" + std::to_string(stage));
-        ASSERT_TRUE(runUntilScene(scene, 5));
+        for (int i = 0; i < 5 && sceneName() == "MapScene"; ++i)
+            driver->frames(1);
+        ASSERT_NE(sceneName(), "MapScene");
         drawText(*engine::director().runningScene());
         driver->seconds(2);
         driver->tap({384, 512});
@@ -155,14 +161,22 @@ TEST_P(DamagedInstallTest, OneLineNamesTheFileAndTheGamePlaysOn) {
     const Fault& fault = GetParam();
     build(fault);
     decodeAhead = true;
-    boot({{"Stage1State", 1}}, root.str());
+    // Every stage open.
+    boot({{"Stage1State", 1}, {"Stage2State", 3}, {"Stage3State", 1}, {"Stage4State", 3}},
+         root.str());
     ASSERT_TRUE(runUntilScene("MainScene"));
     drawText(*engine::director().runningScene());
     driver->seconds(1);
     tapNode("m_pStartItem");
     ASSERT_TRUE(runUntilScene("MapScene", 5));
-    playAStage(1, "RabbitScene");
-    playAStage(2, "FruitScene");
+    int played = 0;
+    for (int stage = 1; stage <= 5; ++stage) {
+        if (!game::stageScene(stage))
+            continue;
+        playAStage(stage);
+        ++played;
+    }
+    EXPECT_GE(played, 3);
 
     const std::string name = fs::path(fault.file).filename().string();
     std::vector<std::string> naming;
