@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "engine/resources/Resources.h"
 #include "game/app/GameState.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/Snapshot.h"
@@ -66,7 +67,8 @@ class GameTest : public ::testing::Test {
         hooks.state = [] { return game::stateSnapshot(); };
         hooks.settingDefaults = game::settingDefaults();
         session = std::make_unique<host::GameSession>(options, hooks, /*loadsInNextFrame=*/true);
-        session->setDecodeAhead(decodeAhead);
+        // Without a renderer the decoded pictures are PNG pixels, kept for a first draw.
+        engine::resources()->setDecodeAhead(decodeAhead);
         session->surfaceCreated(window);
     }
 

@@ -141,7 +141,8 @@ TEST_F(CompressedTextureTest, TheLoaderReadsTheTwinAheadAndABrokenTwinLogsOnce) 
             loader.loadAsync(f, nullptr, [&](Texture*) { ++done; });
         loader.waitIdle();
         loader.deliver();
-        EXPECT_EQ(done, 1);
+        // The broken one completes too, with no texture, so a count of loads still ends.
+        EXPECT_EQ(done, 2);
         Texture* both = cache.find("both.png");
         ASSERT_TRUE(both);
         EXPECT_EQ(uploaded, std::vector<Texture*>{both});

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <variant>
 
 #include "ResourceFixture.h"
 #include "engine/resources/TextureLoader.h"
@@ -58,7 +59,7 @@ TEST_F(PngSuiteTest, EveryValidPictureDecodesToItsHeaderSize) {
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(logLines({file}), 0);
         ASSERT_TRUE(texture->hasPendingPixels());
-        Image img = texture->takePixels();
+        Image img = std::get<Image>(texture->takePixels());
         EXPECT_EQ(img.width, texture->width());
         EXPECT_EQ(img.height, texture->height());
         EXPECT_EQ(img.rgba.size(), size_t(img.width) * size_t(img.height) * 4);

@@ -185,8 +185,9 @@ TEST_P(DamagedInstallTest, OneLineNamesTheFileAndTheGamePlaysOn) {
             naming.push_back(line);
     ASSERT_FALSE(naming.empty()) << "no line names " << name;
     EXPECT_NE(naming[0].find(fault.reason), std::string::npos) << naming[0];
-    // Reported where it enters, at most once for each scene that asks for it, never once a frame.
-    EXPECT_LE(naming.size(), 6u) << naming.back();
+    // Reported where it enters, at most once for each scene that asks for it (the title, the map
+    // before and after each stage, the stages), never once a frame.
+    EXPECT_LE(naming.size(), size_t(2 + 2 * played)) << naming.back();
     for (const std::string& line : naming)
         std::cout << "[ logged   ] " << line << "\n";
 }
