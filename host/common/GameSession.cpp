@@ -1,5 +1,7 @@
 #include "host/common/GameSession.h"
 
+#include <cmath>
+
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -8,6 +10,12 @@
 #include "engine/text/FreeTypeTextRenderer.h"
 
 namespace host {
+
+engine::Size portraitView(engine::Size window) {
+    if (window.width <= window.height)
+        return window;
+    return {std::round(window.height * 3 / 4), window.height};
+}
 
 void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides) {
     engine::SettingsStore& store = engine::settings();
@@ -84,7 +92,11 @@ void GameSession::surfaceCreated(engine::Size windowPoints) {
         director.notifications().post("event_come_to_foreground");
         return;
     }
-    director.setWindowSize(windowPoints);
+    engine::Size view = portraitView(windowPoints);
+    if (view.width != windowPoints.width)
+        engine::log("host: a %gx%g window shows the game's portrait picture at %gx%g",
+                    windowPoints.width, windowPoints.height, view.width, view.height);
+    director.setWindowSize(view);
     app_ = hooks_.createApplication();
     director.setApplication(app_.get());
     if (!app_->applicationDidFinishLaunching())

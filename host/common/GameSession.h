@@ -34,7 +34,7 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // The renderer initialisation. The first call sizes the window, makes the application and
+    // The renderer initialisation. The first call sizes the game's window (portraitView()), makes the application and
     // launches it; a later one (the surface was made anew) restores the drawing state and tells
     // the game, which keeps its scene and state.
     void surfaceCreated(engine::Size windowPoints);
@@ -59,6 +59,11 @@ class GameSession {
     std::unique_ptr<HostCalls> hostCalls_;
     std::unique_ptr<engine::Application> app_;
 };
+
+// The game is drawn for portrait only. A landscape window gets the tallest 3:4 portrait picture
+// that fits its height, and the host shows it centred with bars at the sides; a portrait window is
+// the game's window as it is.
+engine::Size portraitView(engine::Size window);
 
 // Opens the process-wide settings store in `dataDir` (empty: memory only) and writes the
 // overrides into it, so the game starts from that saved progress.

@@ -138,12 +138,13 @@ bool HeadlessHost::makeRenderer() {
     return renderer_ && offscreen_->makeCurrent();
 }
 
+// The game's own picture: for a landscape window, the portrait one the host would centre.
 int HeadlessHost::pixelWidth() const {
-    return int(std::lround(options_.size.width));
+    return int(std::lround(engine::director().windowSize().width));
 }
 
 int HeadlessHost::pixelHeight() const {
-    return int(std::lround(options_.size.height));
+    return int(std::lround(engine::director().windowSize().height));
 }
 
 void HeadlessHost::draw(engine::Scene& scene) {
