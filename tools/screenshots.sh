@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# One screenshot per stage for the README, taken from the headless host with every stage open:
-#   tools/screenshots.sh [BUILD] [OUT]     (defaults: build/release, docs/screenshots)
-# Writes title.png, map.png and one picture per stage the build has; a stage without a scene yet
-# is named and skipped. Run it again whenever the art changes.
+# Screenshots of every scene from the headless host, with every stage open:
+#   tools/screenshots.sh [BUILD] [OUT] [WxH...]   (defaults: build/release, docs/screenshots, 768x1024)
+# At the default size it writes the README's pictures (title.png, map.png, one per stage). With
+# sizes it writes OUT/<W>x<H>/*.png for each and a contact sheet OUT/phones-<W>x<H>.png of that
+# size's pictures, for looking over what a phone shows. A stage the build has no scene for yet is
+# named and skipped. Run it again whenever the art changes.
 set -euo pipefail
 build=$(cd "${1:-build/release}" && pwd)
 out=$(mkdir -p "${2:-docs/screenshots}" && cd "${2:-docs/screenshots}" && pwd)
+shift $(($# < 2 ? $# : 2))
+sizes=("$@")
 game="$build/host/app/meadow-clinic"
+sheet="$build/tools/assetbuild/mc_contact_sheet"
 [ -x "$game" ] || { echo "screenshots: $game is not built (make release)" >&2; exit 1; }
 
 # Earlier play as the map reads it: every stage open.
@@ -14,32 +19,34 @@ open=(--set Stage1State=1 --set Stage2State=3 --set Stage3State=1 --set Stage4St
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs the script on standard input from the title; fails unless every command succeeded.
+# Runs the script on standard input from the title at size $1; fails unless every command did.
 play() {
-  (cd "$work" && "$game" --headless "${open[@]}" --script - >replies.jsonl 2>log.txt)
+  (cd "$work" && "$game" --headless --size "$1" "${open[@]}" --script - >replies.jsonl 2>log.txt)
   ! grep -q '"ok":false' "$work/replies.jsonl"
 }
 
-play <<'SCRIPT'
+# Every scene at one size into folder $2: title, map, and each stage after its welcome card (a
+# treatment stage, also with the card up) or once a mini-game's first things are in sight.
+shoot() {
+  local size=$1 dest=$2
+  mkdir -p "$dest"
+  play "$size" <<'SCRIPT'
 wait 3.5
 shot title.png
 tapnode m_pStartItem
 wait 1.5
 shot map.png
 SCRIPT
-mv "$work/title.png" "$work/map.png" "$out/"
-
-# Stage, picture name, and how long into the stage the picture is taken: a treatment stage after
-# its welcome card is put away, a mini-game once the first things have come into sight.
-stages=("1 rabbit treatment" "2 fruit 4.6" "3 girl treatment" "4 monkey 3" "5 bear treatment")
-for row in "${stages[@]}"; do
-  read -r n name when <<<"$row"
-  if [ "$when" = treatment ]; then
-    steps=$'wait 0.5\ntapnode m_pWelcomeClose\nwait 1.5'
-  else
-    steps="wait $when"
-  fi
-  if ! play <<SCRIPT; then
+  mv "$work/title.png" "$work/map.png" "$dest/"
+  local stages=("1 rabbit treatment" "2 fruit 4.6" "3 girl treatment" "4 monkey 3" "5 bear treatment")
+  for row in "${stages[@]}"; do
+    read -r n name when <<<"$row"
+    if [ "$when" = treatment ]; then
+      steps=$'wait 0.5\nshot '"$name"$'-welcome.png\ntapnode m_pWelcomeClose\nwait 1.5'
+    else
+      steps="wait $when"
+    fi
+    if ! play "$size" <<SCRIPT; then
 wait 3.5
 tapnode m_pStartItem
 wait 1.5
@@ -50,9 +57,25 @@ find m_pSpreadItem
 $steps
 shot $name.png
 SCRIPT
-    echo "screenshots: stage $n ($name) skipped: no scene for it in this build" >&2
-    continue
-  fi
-  mv "$work/$name.png" "$out/"
-  echo "screenshots: $out/$name.png"
+      echo "screenshots: stage $n ($name) skipped: no scene for it in this build" >&2
+      continue
+    fi
+    mv "$work/$name"*.png "$dest/"
+  done
+  echo "screenshots: $dest at $size"
+}
+
+if [ ${#sizes[@]} -eq 0 ]; then
+  shoot 768x1024 "$out"
+  exit 0
+fi
+[ -x "$sheet" ] || { echo "screenshots: $sheet is not built" >&2; exit 1; }
+for size in "${sizes[@]}"; do
+  shoot "$size" "$work/$size"
+  shots=()
+  for name in title map rabbit-welcome rabbit fruit girl-welcome girl monkey bear-welcome bear; do
+    [ -f "$work/$size/$name.png" ] && shots+=("$work/$size/$name.png")
+  done
+  "$sheet" --tiles "every scene at $size" "$out/phones-$size.png" "${shots[@]}"
+  echo "screenshots: $out/phones-$size.png"
 done

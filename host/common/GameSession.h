@@ -34,9 +34,9 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // The renderer initialisation. The first call sizes the game's window (portraitView()), makes the application and
-    // launches it; a later one (the surface was made anew) restores the drawing state and tells
-    // the game, which keeps its scene and state.
+    // The renderer initialisation. The first call sizes the game's window (portraitView()), makes
+    // the application and launches it; a later one (the surface was made anew) restores the drawing
+    // state and tells the game, which keeps its scene and state.
     void surfaceCreated(engine::Size windowPoints);
     bool launched() const { return app_ != nullptr; }
 

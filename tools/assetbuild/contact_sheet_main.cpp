@@ -1,6 +1,8 @@
 // mc_contact_sheet RESOURCE_ROOT OUT_DIR
 // One PNG per frame atlas (every frame at its original size, scaled down to a cell, its name
 // under it) and one of all the pictures, for looking the art over. Not part of the game's data.
+// mc_contact_sheet --tiles TITLE OUT.png IN.png...
+// One sheet of the given pictures (screenshots), each named by its file name, in the order given.
 #include <cairo.h>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ using namespace assetbuild;
 
 namespace {
 
-constexpr int kCell = 220, kCaption = 34, kGap = 14, kColumns = 8;
+constexpr int kArtCell = 220, kShotCell = 400, kCaption = 34, kGap = 14, kColumns = 8;
 
 struct Tile {
     std::string caption;
@@ -54,7 +56,8 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
     }
 }
 
-bool writeSheet(const std::string& title, const std::vector<Tile>& tiles, const fs::path& out) {
+bool writeSheet(const std::string& title, const std::vector<Tile>& tiles, const fs::path& out,
+                int kCell = kArtCell) {
     int columns = std::max(1, std::min(kColumns, int(tiles.size())));
     int rows = (int(tiles.size()) + columns - 1) / columns;
     int width = kGap + columns * (kCell + kGap);
@@ -139,11 +142,29 @@ bool atlasTiles(const fs::path& plistPath, std::vector<Tile>& tiles, std::string
     return true;
 }
 
+int tileSheet(int argc, char** argv) {
+    std::vector<Tile> tiles;
+    for (int i = 4; i < argc; ++i) {
+        Tile t{fs::path(argv[i]).stem().string(), {}};
+        std::string error;
+        if (!readPng(argv[i], t.pixels, error)) {
+            std::fprintf(stderr, "mc_contact_sheet: %s\n", error.c_str());
+            return 1;
+        }
+        tiles.push_back(std::move(t));
+    }
+    return writeSheet(argv[2], tiles, argv[3], kShotCell) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--tiles")
+        return tileSheet(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mc_contact_sheet RESOURCE_ROOT OUT_DIR\n");
+        std::fprintf(stderr,
+                     "usage: mc_contact_sheet RESOURCE_ROOT OUT_DIR\n"
+                     "       mc_contact_sheet --tiles TITLE OUT.png IN.png...\n");
         return 2;
     }
     fs::path root = argv[1], out = argv[2];

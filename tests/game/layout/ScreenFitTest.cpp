@@ -20,8 +20,8 @@ using nlohmann::json;
 // Things that travel through the window by design, entering or leaving at an edge: falling fruit
 // and bombs, the swings, the clouds, the title's bees.
 bool travels(const std::string& name) {
-    static const char* kTravellers[] = {"m_pFruit",  "m_pBomb1",  "m_pBomb2",  "m_pTapIt",
-                                        "m_pSwing",  "m_pMonkey", "m_pCloud1", "m_pCloud2"};
+    static const char* kTravellers[] = {"m_pFruit", "m_pBomb1",  "m_pBomb2",  "m_pTapIt",
+                                        "m_pSwing", "m_pMonkey", "m_pCloud1", "m_pCloud2"};
     for (const char* t : kTravellers)
         if (name == t)
             return true;
@@ -32,8 +32,8 @@ struct Box {
     std::string name;
     engine::Rect rect;
     bool button = false;
-    int modal = -1;      // which open panel the node belongs to; -1: the scene under the panels
-    std::string path;    // names from the root, to tell a button's own panel from another's
+    int modal = -1;    // which open panel the node belongs to; -1: the scene under the panels
+    std::string path;  // names from the root, to tell a button's own panel from another's
 };
 
 engine::Rect rectOf(const json& n) {
@@ -142,9 +142,9 @@ TEST_P(ScreenFitByWindow, WhatMattersIsInTheWindowAndClearOfTheButtons) {
         const engine::Size w = engine::director().windowSize();
         // The unfolded bar lies over the scene until the next touch folds it; the scene under
         // an open panel is out of play.
-        const bool sceneInPlay = !at.ends_with("unfolded") &&
-                                 std::none_of(boxes.begin(), boxes.end(),
-                                              [](const Box& b) { return b.modal >= 0; });
+        const bool sceneInPlay =
+            !at.ends_with("unfolded") &&
+            std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.modal >= 0; });
         for (const Box& b : boxes) {
             EXPECT_TRUE(b.rect.minX() >= -0.5f && b.rect.minY() >= -0.5f &&
                         b.rect.maxX() <= w.width + 0.5f && b.rect.maxY() <= w.height + 0.5f)
