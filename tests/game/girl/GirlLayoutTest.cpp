@@ -48,7 +48,9 @@ TEST_P(GirlLayoutTest, TheAilmentsStayOnTheirPlacesOfTheBackground) {
         {g->m_pEyeLeft, -0.00184502, 0.0204986}, {g->m_pItem3, 0.0184502, -0.414127},
         {g->m_pTear1, 0.186347, -0.264543},      {g->m_pShoe, -0.182657, 0.314404},
         {g->m_pTwig, -0.285978, 0.351801},       {g->m_pArrow, -0.0338462, 0.371824}};
-    const float v = float(GetParam().height / 2048.0);
+    // A landscape window shows the game's portrait picture; u and v follow the game's window.
+    const engine::Size window = engine::director().windowSize();
+    const float v = float(window.height / 2048.0);
     for (const Place& p : places) {
         const engine::Vec2 at = p.node->position();
         EXPECT_NEAR((at.x - b.midX()) / b.size.width, p.kx, 1e-4) << p.node->name();
@@ -56,7 +58,7 @@ TEST_P(GirlLayoutTest, TheAilmentsStayOnTheirPlacesOfTheBackground) {
     }
     EXPECT_FLOAT_EQ(g->m_pShoe->scaleY(), v);
     // The shelf is stretched with the window; the dragged copies keep their shape.
-    const float u = float(GetParam().width / 1536.0);
+    const float u = float(window.width / 1536.0);
     EXPECT_FLOAT_EQ(g->m_pShelf->scaleX(), u);
     EXPECT_FLOAT_EQ(g->m_pShelf->scaleY(), v);
     EXPECT_FLOAT_EQ(g->m_pScissorsMove->scaleY(), u);
