@@ -103,14 +103,16 @@ class DesktopHost {
 engine::Vec2 DesktopHost::toGame(int x, int y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    Letterbox box = fitPicture(options_.size, float(w), float(h));
-    return toGamePoint(box, options_.size, float(x), float(y));
+    // The game's window, portrait even when the desktop window was opened landscape.
+    const engine::Size game = engine::director().windowSize();
+    Letterbox box = fitPicture(game, float(w), float(h));
+    return toGamePoint(box, game, float(x), float(y));
 }
 
 void DesktopHost::draw(engine::Renderer& renderer, engine::Scene& scene) {
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
-    Letterbox box = fitPicture(options_.size, float(pw), float(ph));
+    Letterbox box = fitPicture(engine::director().windowSize(), float(pw), float(ph));
     // GL counts rows from the bottom; the box is measured from the top.
     engine::PixelRect picture{int(std::lround(box.left)),
                               int(std::lround(float(ph) - box.top - box.height)),
