@@ -18,14 +18,21 @@ namespace {
 using nlohmann::json;
 
 // Things that travel through the window by design, entering or leaving at an edge: falling fruit
-// and bombs, the swings, the clouds, the title's bees.
+// and bombs, the swings, the clouds, the bees that fly about their hives.
 bool travels(const std::string& name) {
     static const char* kTravellers[] = {"m_pFruit", "m_pBomb1",  "m_pBomb2",  "m_pTapIt",
                                         "m_pSwing", "m_pMonkey", "m_pCloud1", "m_pCloud2"};
     for (const char* t : kTravellers)
         if (name == t)
             return true;
-    return name.starts_with("m_pBee");
+    return name.starts_with("m_pBee") || name.starts_with("m_pHiveBeeArray");
+}
+
+// The bear's second honey patch and its drop sit at a point of the background that is itself
+// outside a 9:20 window (kx 0.338 of a 1536-wide picture, where such a window shows 0.3 either
+// side); no size of their art brings them in. Checked on the windows where the point is inside.
+bool outsideByItsPlace(const std::string& name, engine::Size window) {
+    return (name == "m_pHoney2" || name == "m_pHoneyDrip") && window.width / window.height < 0.5f;
 }
 
 struct Box {
@@ -146,8 +153,9 @@ TEST_P(ScreenFitByWindow, WhatMattersIsInTheWindowAndClearOfTheButtons) {
             !at.ends_with("unfolded") &&
             std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.modal >= 0; });
         for (const Box& b : boxes) {
-            EXPECT_TRUE(b.rect.minX() >= -0.5f && b.rect.minY() >= -0.5f &&
-                        b.rect.maxX() <= w.width + 0.5f && b.rect.maxY() <= w.height + 0.5f)
+            const bool inside = b.rect.minX() >= -0.5f && b.rect.minY() >= -0.5f &&
+                                b.rect.maxX() <= w.width + 0.5f && b.rect.maxY() <= w.height + 0.5f;
+            EXPECT_TRUE(inside || outsideByItsPlace(b.name, w))
                 << at << ": " << b.name << " reaches out of the window, box " << b.rect.minX()
                 << "," << b.rect.minY() << " to " << b.rect.maxX() << "," << b.rect.maxY();
             for (const Box& button : boxes) {
