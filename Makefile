@@ -4,8 +4,10 @@ ASAN_DIR := build/asan
 REL_DIR := build/release
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+WEB_DIR := build/web
+WEB_PORT ?= 8765
 
-.PHONY: setup test bench run build release contact-sheet fuzz clean
+.PHONY: setup test bench run build release contact-sheet fuzz clean web serve-web
 
 setup:
 	@bash tools/setup.sh
@@ -41,6 +43,14 @@ fuzz: setup $(REL_DIR)/CMakeCache.txt
 contact-sheet: setup $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) --target assets mc_contact_sheet -j $(JOBS)
 	$(REL_DIR)/tools/assetbuild/mc_contact_sheet $(REL_DIR)/resources build/contact-sheet
+
+# The game as a web page in $(WEB_DIR)/page; the asset tools run natively in the release build.
+web: setup $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) --target assets -j $(JOBS)
+	@bash tools/build-web.sh $(WEB_DIR) $(REL_DIR)/resources
+
+serve-web: web
+	node host/web/serve.mjs $(WEB_DIR)/page $(WEB_PORT)
 
 clean:
 	rm -rf build

@@ -12,22 +12,28 @@ namespace engine {
 
 namespace {
 
-// The cores the process is allowed, which a container or a pinned process has fewer of than the
-// machine.
-unsigned usableCores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+unsigned defaultWorkers() {
+    return TextureLoader::kInFramePump;
+}
+#else
+// One per core the process is allowed, which a container or a pinned process has fewer of than
+// the machine.
+unsigned defaultWorkers() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
         return unsigned(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
+#endif
 
 }  // namespace
 
 TextureLoader::TextureLoader(const SearchPaths& paths, TextureCache& cache, unsigned maxThreads)
     : paths_(paths), cache_(cache), maxThreads_(maxThreads) {
     if (maxThreads_ == 0)
-        maxThreads_ = usableCores();
+        maxThreads_ = defaultWorkers();
 }
 
 TextureLoader::~TextureLoader() {
@@ -92,7 +98,7 @@ void TextureLoader::enqueue(Work work) {
         queue_.push_back(std::move(work));
         ++busy_;
         // Never more workers than cores, nor more than there are pictures waiting.
-        if (threads_.size() < maxThreads_ && threads_.size() < busy_)
+        if (maxThreads_ != kInFramePump && threads_.size() < maxThreads_ && threads_.size() < busy_)
             threads_.emplace_back([this] { workerLoop(); });
     }
     workReady_.notify_one();
@@ -109,14 +115,17 @@ void TextureLoader::workerLoop() {
             work = std::move(queue_.front());
             queue_.pop_front();
         }
-        Result r = run(work);
-        {
-            std::lock_guard lock(mutex_);
-            finished_.push_back(std::move(r));
-            --busy_;
-        }
-        allDone_.notify_all();
+        finish(run(work));
     }
+}
+
+void TextureLoader::finish(Result r) {
+    {
+        std::lock_guard lock(mutex_);
+        finished_.push_back(std::move(r));
+        --busy_;
+    }
+    allDone_.notify_all();
 }
 
 // Runs on a worker: no logging, no reference counts, nothing of the tree.
@@ -138,12 +147,33 @@ TextureLoader::Result TextureLoader::run(const Work& work) {
     return r;
 }
 
+bool TextureLoader::workOne() {
+    Work work;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty())
+            return false;
+        work = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    finish(run(work));
+    return true;
+}
+
 void TextureLoader::waitIdle() {
+    if (maxThreads_ == kInFramePump) {
+        while (workOne()) {
+        }
+        return;
+    }
     std::unique_lock lock(mutex_);
     allDone_.wait(lock, [this] { return busy_ == 0; });
 }
 
 void TextureLoader::deliver() {
+    // One picture a frame keeps the frames coming while a whole scene's pictures are read.
+    if (maxThreads_ == kInFramePump)
+        workOne();
     std::deque<Result> done;
     {
         std::lock_guard lock(mutex_);

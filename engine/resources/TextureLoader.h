@@ -4,6 +4,8 @@
 // every finished picture is handed to its callback on the frame thread, during the director's frame
 // pumps, one completion per request, in the order the pictures finished. A picture that cannot be
 // found or read logs one line and completes with no texture, so a count of completions still ends.
+// Where the build has no threads (the browser without cross-origin isolation), the frame pump
+// reads one picture per frame itself.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,7 +29,11 @@ class TextureLoader {
   public:
     using Done = std::function<void(Texture*)>;
 
-    // maxThreads 0: one per core this process may run on.
+    // No worker threads: the frame pump does their work, one picture per frame.
+    static constexpr unsigned kInFramePump = ~0u;
+
+    // maxThreads 0: one per core this process may run on, or kInFramePump where the build has no
+    // threads.
     TextureLoader(const SearchPaths& paths, TextureCache& cache, unsigned maxThreads = 0);
     ~TextureLoader();
     TextureLoader(const TextureLoader&) = delete;
@@ -45,8 +51,8 @@ class TextureLoader {
     // callbacks: a renderer uploads it there and then, and the pixels are freed.
     void setOnPixels(std::function<void(Texture*)> upload) { onPixels_ = std::move(upload); }
 
-    // Blocks until the workers have finished every request made so far; the deliveries still
-    // happen in the next frame (or a direct deliver()).
+    // Blocks until the workers have finished every request made so far (in the frame pump mode,
+    // does their work now); the deliveries still happen in the next frame (or a direct deliver()).
     void waitIdle();
     // Hands finished pictures to their callbacks; the frame pump calls it.
     void deliver();
@@ -82,6 +88,9 @@ class TextureLoader {
 
     void enqueue(Work work);
     void workerLoop();
+    // Takes the oldest queued picture and does a worker's part of it; false when none is queued.
+    bool workOne();
+    void finish(Result r);
     static Result run(const Work& work);
     void deliverOne(Result& r);
 

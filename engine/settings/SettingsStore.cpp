@@ -119,6 +119,21 @@ bool replaceFile(const std::string& path, const std::string& tmp, const std::str
     return ok;
 }
 
+// Renames `from` to `to` unless `to` exists (EEXIST then).
+int renameNoReplace(const std::string& from, const std::string& to) {
+#if defined(__EMSCRIPTEN__)
+    // No renameat2 there; the page is the only writer of its folder, so the check cannot race.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+#else
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#endif
+}
+
 }  // namespace
 
 bool SettingsStore::isValidKey(const std::string& key) {
@@ -158,11 +173,11 @@ void SettingsStore::open(const std::string& dataDir) {
 }
 
 void SettingsStore::setAside(const std::string& why) {
-    // RENAME_NOREPLACE: an older kept file is never replaced by a newer one.
+    // An older kept file is never replaced by a newer one.
     for (int n = 1; n <= 1000; ++n) {
         std::string aside = path_.substr(0, path_.size() - std::strlen(kFileName)) +
                             "settings.corrupt-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (renameNoReplace(path_, aside) == 0) {
             log("settings: %s is unreadable (%s); starting from defaults, the old file is kept as "
                 "%s",
                 path_.c_str(), why.c_str(), aside.c_str());
@@ -220,8 +235,12 @@ void SettingsStore::persist(const std::string& key) {
         return;
     }
     std::string why;
-    if (!replaceFile(path_, path_ + ".tmp", settingsfile::encode(values_), why))
+    if (!replaceFile(path_, path_ + ".tmp", settingsfile::encode(values_), why)) {
         log("settings: %s; %s kept in memory only", why.c_str(), key.c_str());
+        return;
+    }
+    if (saved_)
+        saved_();
 }
 
 SettingsStore& settings() {

@@ -1,6 +1,7 @@
 #pragma once
 // Integers and booleans by key, kept in one file in a data folder the host chooses. Every write
 // reaches the disk before the call returns and replaces the file atomically.
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -30,6 +31,10 @@ class SettingsStore {
     void setInt(const std::string& key, int value);
     void setBool(const std::string& key, bool value);
 
+    // Runs after every save that reached the file, for a host whose files live in memory until it
+    // copies them to lasting storage (the browser's).
+    void setSavedHook(std::function<void()> hook) { saved_ = std::move(hook); }
+
     const std::map<std::string, Value>& values() const { return values_; }
     // The settings file; empty while the store is in memory only.
     const std::string& path() const { return path_; }
@@ -46,6 +51,7 @@ class SettingsStore {
     std::string path_;
     // Set when a bad file could not be moved aside: it is never written over.
     bool frozen_ = false;
+    std::function<void()> saved_;
 };
 
 // The process-wide store; the host opens it before the game starts.

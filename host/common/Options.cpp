@@ -1,6 +1,7 @@
 #include "host/common/Options.h"
 
-#include <charconv>
+#include "engine/core/Numbers.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -8,18 +9,11 @@ namespace host {
 
 namespace {
 
-template <class T>
-bool parseNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end && !s.empty();
-}
-
 bool parseSize(const std::string& s, engine::Size& out) {
     size_t x = s.find('x');
     int w = 0, h = 0;
-    if (x == std::string::npos || !parseNumber(s.substr(0, x), w) ||
-        !parseNumber(s.substr(x + 1), h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+    if (x == std::string::npos || !engine::parseWhole(s.substr(0, x), w) ||
+        !engine::parseWhole(s.substr(x + 1), h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
         return false;
     out = {float(w), float(h)};
     return true;
@@ -38,7 +32,7 @@ std::optional<SettingOverride> parseSetting(const std::string& text) {
         out.value = true;
     else if (value == "false")
         out.value = false;
-    else if (parseNumber(value, n))
+    else if (engine::parseWhole(value, n))
         out.value = n;
     else
         return std::nullopt;
@@ -77,7 +71,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (flag == "--resources") {
             o.resourceRoot = value;
         } else if (flag == "--epoch") {
-            if (!parseNumber(value, o.epoch) || !std::isfinite(o.epoch) || o.epoch < 0)
+            if (!engine::parseWhole(value, o.epoch) || !std::isfinite(o.epoch) || o.epoch < 0)
                 return "--epoch wants seconds, not '" + value + "'";
         } else if (flag == "--set") {
             auto s = parseSetting(value);
@@ -89,7 +83,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (flag == "--autoplay") {
             o.autoplay = value;
         } else if (flag == "--frames") {
-            if (!parseNumber(value, o.frames) || o.frames < 0)
+            if (!engine::parseWhole(value, o.frames) || o.frames < 0)
                 return "--frames wants a count, not '" + value + "'";
         } else {
             return "unknown option '" + flag + "'";

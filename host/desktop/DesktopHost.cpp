@@ -78,11 +78,13 @@ class DesktopHost {
         : options_(options), window_(window), autoplay_(autoplay) {}
     ~DesktopHost() { engine::setAudio(nullptr); }
 
-    int run(const GameHooks& hooks);
+    int run(const GameHooks& hooks, const FrameLoop& loop);
 
   private:
     void installAudio(GameSession& session);
-    void installHostCalls(GameSession& session);
+    void installHostCalls(GameSession& session, bool exitMessage);
+    // One frame of input, game and drawing; false once the player has left.
+    bool frame();
     void handle(const SDL_Event& e);
     void mouse(engine::TouchPhase phase, int x, int y);
     void backKey();
@@ -98,6 +100,11 @@ class DesktopHost {
     bool fingerDown_ = false;
     bool background_ = false;
     bool quit_ = false;
+    bool drawn_ = false;
+    long frame_ = 0;
+    // The headless timeline an autoplay runs on; empty for live play.
+    std::optional<engine::FrameDriver> replay_;
+    Uint64 last_ = 0;
 };
 
 engine::Vec2 DesktopHost::toGame(int x, int y) const {
@@ -218,10 +225,16 @@ void DesktopHost::installAudio(GameSession& session) {
     engine::setAudio(audio_.get());
 }
 
-void DesktopHost::installHostCalls(GameSession& session) {
+void DesktopHost::installHostCalls(GameSession& session, bool exitMessage) {
     session.hostCalls().setAllHandlers([](const std::string& method) {
         engine::log("host: %s (no ads on the desktop)", method.c_str());
     });
+    if (!exitMessage) {
+        session.hostCalls().setHandler("showMessage", [] {
+            engine::log("host: no exit message: a page is left by closing it");
+        });
+        return;
+    }
     session.hostCalls().setHandler("showMessage", [this] {
         if (exitDialog_.open()) {
             engine::log("host: exit dialog open");
@@ -237,56 +250,52 @@ void DesktopHost::installHostCalls(GameSession& session) {
     });
 }
 
-int DesktopHost::run(const GameHooks& hooks) {
+bool DesktopHost::frame() {
+    if (quit_ || (options_.frames >= 0 && frame_ >= options_.frames))
+        return false;
+    if (autoplay_)
+        autoplay_->push(frame_, window_);
+    ++frame_;
+    for (SDL_Event e; SDL_PollEvent(&e);)
+        handle(e);
+    if (quit_)
+        return false;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = std::min(kMaxStep, double(now - last_) / double(SDL_GetPerformanceFrequency()));
+    last_ = now;
+    drawn_ = false;
+    if (replay_)
+        replay_->frames(1);
+    else
+        engine::director().frame(dt);
+    if (drawn_)
+        SDL_GL_SwapWindow(window_);
+    return true;
+}
+
+int DesktopHost::run(const GameHooks& hooks, const FrameLoop& loop) {
     // An autoplay runs on the headless host's timeline, so that a play recorded there replays
     // exactly: fixed steps on a clock from --epoch, every picture delivered in the next frame.
-    std::optional<engine::FrameDriver> replay;
     if (autoplay_)
-        replay.emplace(options_.size, options_.epoch);
-    GameSession session(options_, hooks, replay.has_value());
+        replay_.emplace(options_.size, options_.epoch);
+    GameSession session(options_, hooks, replay_.has_value());
     installAudio(session);
-    installHostCalls(session);
+    installHostCalls(session, loop.exitMessage);
     engine::Renderer renderer;
     renderer.installRestoreHook(engine::director());
     session.drawWith(&renderer);
-    bool drawn = false;
-    long frame = 0;
     engine::director().setDrawHook([&](engine::Scene& scene) {
         // Fast forward shows one frame in eight: drawing is most of a frame's cost.
-        if (options_.fast && frame % 8 != 0)
+        if (options_.fast && frame_ % 8 != 0)
             return;
         draw(renderer, scene);
-        drawn = true;
+        drawn_ = true;
     });
 
     session.surfaceCreated(options_.size);
     setWindowIcon(window_, session);
-
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    for (; !quit_ && (options_.frames < 0 || frame < options_.frames); ++frame) {
-        if (autoplay_)
-            autoplay_->push(frame, window_);
-        for (SDL_Event e; SDL_PollEvent(&e);)
-            handle(e);
-        if (quit_)
-            break;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::min(kMaxStep, double(now - last) / double(frequency));
-        last = now;
-        drawn = false;
-        if (replay)
-            replay->frames(1);
-        else
-            engine::director().frame(dt);
-        if (drawn)
-            SDL_GL_SwapWindow(window_);
-        // Without vsync (or while nothing is drawn) keep to the game's frame rate anyway.
-        double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
-        double interval = engine::director().animationInterval();
-        if (!options_.fast && spent < interval)
-            SDL_Delay(Uint32((interval - spent) * 1000));
-    }
+    last_ = SDL_GetPerformanceCounter();
+    loop.run([this] { return frame(); });
 
     engine::director().setDrawHook(nullptr);
     engine::director().setRestoreDrawingStateHook(nullptr);
@@ -296,7 +305,25 @@ int DesktopHost::run(const GameHooks& hooks) {
 
 }  // namespace
 
-int runDesktop(const Options& given, const GameHooks& hooks) {
+FrameLoop desktopLoop(bool fast) {
+    FrameLoop loop;
+    loop.run = [fast](const std::function<bool()>& frame) {
+        const double frequency = double(SDL_GetPerformanceFrequency());
+        for (;;) {
+            Uint64 start = SDL_GetPerformanceCounter();
+            if (!frame())
+                return;
+            // Without vsync (or while nothing is drawn) keep to the game's frame rate anyway.
+            double spent = double(SDL_GetPerformanceCounter() - start) / frequency;
+            double interval = engine::director().animationInterval();
+            if (!fast && spent < interval)
+                SDL_Delay(Uint32((interval - spent) * 1000));
+        }
+    };
+    return loop;
+}
+
+int runDesktop(const Options& given, const GameHooks& hooks, const FrameLoop& loop) {
     Options options = given;
     Autoplay autoplay;
     if (!options.autoplay.empty()) {
@@ -342,7 +369,7 @@ int runDesktop(const Options& given, const GameHooks& hooks) {
         engine::log("host: no vsync (%s), frames are timed by the clock", SDL_GetError());
 
     DesktopHost host(options, window.get(), options.autoplay.empty() ? nullptr : &autoplay);
-    return host.run(hooks);
+    return host.run(hooks, loop);
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/settings/SettingsStore.h"
+#include "host/common/SceneInspect.h"
 
 namespace host {
 
@@ -86,26 +87,17 @@ engine::Vec2 HeadlessHost::point(const ScriptLine& line, size_t first) const {
 }
 
 engine::Node* HeadlessHost::findNode(const std::string& name) const {
-    engine::Scene* scene = engine::director().runningScene();
-    engine::Node* node = scene ? scene->findByName(name) : nullptr;
+    engine::Node* node = findInRunningScene(name);
     if (!node)
         throw ScriptError("no node named '" + name + "' in the running scene");
     return node;
-}
-
-std::string HeadlessHost::sceneName() const {
-    engine::Scene* scene = engine::director().runningScene();
-    if (!scene)
-        return {};
-    const engine::Node* stage = scene->childByTag(1);
-    return stage ? stage->typeName() : scene->typeName();
 }
 
 void HeadlessHost::gameParts(json& out) const {
     const GameHooks& hooks = session_->hooks();
     out["frame"] = framesRun();
     out["time"] = rounded(double(framesRun()) * driver_.step());
-    out["scene"] = sceneName();
+    out["scene"] = runningSceneName();
     out["globals"] = hooks.globals ? hooks.globals() : json::object();
     out["state"] = hooks.state ? hooks.state() : json::object();
 }

@@ -41,7 +41,6 @@ class HeadlessHost {
     // Log lines, sound effects and host calls are those since the previous snapshot.
     nlohmann::json snapshot();
     // The running stage's class (or the scene's, outside the stages), as the snapshot names it.
-    std::string sceneName() const;
 
   private:
     struct Command;

@@ -1,6 +1,6 @@
 #include "host/headless/Script.h"
 
-#include <charconv>
+#include "engine/core/Numbers.h"
 #include <cmath>
 #include <sstream>
 
@@ -38,8 +38,7 @@ ScriptLine ScriptLine::parse(const std::string& line) {
 double ScriptLine::number(size_t i) const {
     const std::string& w = words.at(i);
     double v = 0;
-    auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || ptr != w.data() + w.size() || !std::isfinite(v))
+    if (!engine::parseWhole(w, v) || !std::isfinite(v))
         throw ScriptError("'" + w + "' is not a number");
     return v;
 }
@@ -47,8 +46,7 @@ double ScriptLine::number(size_t i) const {
 int64_t ScriptLine::count(size_t i) const {
     const std::string& w = words.at(i);
     int64_t v = 0;
-    auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || ptr != w.data() + w.size() || v < 0)
+    if (!engine::parseWhole(w, v) || v < 0)
         throw ScriptError("'" + w + "' is not a count");
     return v;
 }

@@ -252,5 +252,43 @@ TEST_F(TextureLoaderTest, ShutdownWithLoadsOutstandingJoinsCleanly) {
     EXPECT_EQ(layer->referenceCount(), 2);  // ours and the scene's
 }
 
+TEST_F(TextureLoaderTest, WithoutThreadsTheFramePumpReadsOnePictureAFrameInRequestOrder) {
+    for (const char* n : {"a", "b", "c"})
+        writePicture(std::string("main/") + n + ".png", 4, 4);
+    writeBytes("main/bad.png", "no picture here");
+    make(TextureLoader::kInFramePump).setDecodeAhead(true);
+    auto layer = Layer::create();
+    scene->addChild(layer);
+    for (const char* n : {"a.png", "bad.png", "b.png", "c.png"})
+        loader->loadAsync(n, layer.get(), record());
+    EXPECT_TRUE(deliveries.empty()) << "read inside the request";
+
+    uint64_t first = director().frameCount();
+    for (int i = 0; i < 5; ++i)
+        director().frame(1.0 / 60);
+    ASSERT_EQ(deliveries.size(), 3u);
+    const std::pair<const char*, uint64_t> expected[] = {{"a.png", first}, {"b.png", first + 2},
+                                                         {"c.png", first + 3}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(deliveries[i].name, expected[i].first);
+        EXPECT_EQ(deliveries[i].frame, expected[i].second);
+        EXPECT_EQ(deliveries[i].thread, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(cache.find("c.png")->hasPendingPixels());
+    EXPECT_EQ(logLines({"bad.png", "not a PNG"}), 1);
+    EXPECT_EQ(loader->threadCount(), 0u);
+}
+
+TEST_F(TextureLoaderTest, WithoutThreadsWaitingForIdleDoesTheWorkInsteadOfBlocking) {
+    writePicture("main/a.png", 4, 4);
+    writePicture("main/b.png", 4, 4);
+    make(TextureLoader::kInFramePump);
+    loader->loadAsync("a.png", nullptr, record());
+    loader->loadAsync("b.png", nullptr, record());
+    settle();
+    EXPECT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(loader->pending(), 0u);
+}
+
 }  // namespace
 }  // namespace engine::testing

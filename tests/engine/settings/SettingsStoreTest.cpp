@@ -241,6 +241,25 @@ TEST_F(SettingsStoreTest, KeysTheFileCannotHoldAreRefused) {
     EXPECT_TRUE(SettingsStore::isValidKey("getM&X.v2-_[1]"));
 }
 
+TEST_F(SettingsStoreTest, TheSavedHookRunsOnlyAfterASaveReachedTheFile) {
+    SettingsStore s;
+    std::vector<std::string> seen;
+    s.setSavedHook([&] { seen.push_back(readAll(file)); });
+    s.setInt("Memory", 1);  // not opened yet
+    s.open(dir.string());
+    s.setInt("Stage1State", 1);
+    s.setInt("bad key", 2);
+    ASSERT_EQ(seen.size(), 1u);
+    SettingsStore reader;
+    reader.open(dir.string());
+    EXPECT_EQ(reader.getInt("Stage1State", 0), 1) << "the hook saw the file before it was whole";
+    EXPECT_EQ(seen[0], readAll(file));
+
+    fs::create_directories(dir / "settings.tmp");
+    s.setInt("Stage2State", 1);
+    EXPECT_EQ(seen.size(), 1u) << "a failed save is not a save";
+}
+
 TEST_F(SettingsStoreTest, InMemoryUntilOpened) {
     SettingsStore s;
     s.setInt("Stage1State", 1);

@@ -1,0 +1,20 @@
+#include "host/common/SceneInspect.h"
+
+#include "engine/core/Director.h"
+
+namespace host {
+
+std::string runningSceneName() {
+    engine::Scene* scene = engine::director().runningScene();
+    if (!scene)
+        return {};
+    const engine::Node* stage = scene->childByTag(1);
+    return stage ? stage->typeName() : scene->typeName();
+}
+
+engine::Node* findInRunningScene(const std::string& name) {
+    engine::Scene* scene = engine::director().runningScene();
+    return scene ? scene->findByName(name) : nullptr;
+}
+
+}  // namespace host
