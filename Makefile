@@ -24,7 +24,8 @@ build: setup $(ASAN_DIR)/CMakeCache.txt
 release: setup $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) -j $(JOBS)
 
-test: build
+# The browser test among them needs the page.
+test: build web
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 

@@ -18,8 +18,15 @@ packages=(
   fonts-comfortaa
   openjdk-17-jdk-headless
   xvfb xauth
-  clang-14 libclang-rt-14-dev dpkg-dev
+  # The fuzz targets: clang's libFuzzer.
+  clang-14 libclang-rt-14-dev
+  # The web build and its browser test; dpkg-dev unpacks the libraries' source packages.
+  emscripten dpkg-dev chromium
 )
+# A node from elsewhere brings its own npm; Debian's would fight it.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,8 @@
 #include "host/headless/Script.h"
 
-#include "engine/core/Numbers.h"
 #include <cmath>
 #include <sstream>
+#include "engine/core/Numbers.h"
 
 namespace host {
 

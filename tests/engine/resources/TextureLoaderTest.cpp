@@ -267,8 +267,8 @@ TEST_F(TextureLoaderTest, WithoutThreadsTheFramePumpReadsOnePictureAFrameInReque
     for (int i = 0; i < 5; ++i)
         director().frame(1.0 / 60);
     ASSERT_EQ(deliveries.size(), 3u);
-    const std::pair<const char*, uint64_t> expected[] = {{"a.png", first}, {"b.png", first + 2},
-                                                         {"c.png", first + 3}};
+    const std::pair<const char*, uint64_t> expected[] = {
+        {"a.png", first}, {"b.png", first + 2}, {"c.png", first + 3}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(deliveries[i].name, expected[i].first);
         EXPECT_EQ(deliveries[i].frame, expected[i].second);

@@ -1,0 +1,200 @@
+// The web build in the system's Chromium, headless: the page loads, the title comes, touches
+// lead into the map and the rabbit's stage, the pictures match the native build's screenshots of
+// the same scenes, and a setting changed just before a reload survives it.
+//
+//   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
+//
+// Prints the download sizes and the time to the title. Exits 0 when every check passed.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [pageDir, nativeBinary, resources, work] = process.argv.slice(2);
+const W = 768, H = 1024;
+const failures = [];
+let checks = 0;
+function check(ok, what) {
+  checks++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// The native headless host walks the same path with a simulated clock and takes the reference
+// screenshots; its snapshots name the scenes the page must reach.
+function nativeRun() {
+  const lines = [
+    'wait 4', 'dump', `shot ${join(work, 'native-title.png')}`,
+    'tapnode m_pStartItem', 'wait 1.5', 'dump',
+    'tapnode m_pStageItem1', 'wait 2', 'tap 384 60', 'wait 1.5', 'dump',
+    `shot ${join(work, 'native-rabbit.png')}`, 'quit',
+  ];
+  const run = spawnSync(nativeBinary, ['--headless', '--size', `${W}x${H}`, '--resources', resources,
+    '--script', '-'], { input: lines.join('\n') + '\n', encoding: 'utf8', timeout: 120000 });
+  const replies = run.stdout.trim().split('\n').map((l) => JSON.parse(l));
+  const bad = replies.filter((r) => !r.ok);
+  if (run.status !== 0 || bad.length) throw new Error(`native run failed: ${run.stderr} ${JSON.stringify(bad)}`);
+  const scenes = replies.filter((r) => r.scene !== undefined).map((r) => r.scene);
+  return { title: scenes[0], map: scenes[1], rabbit: scenes[2] };
+}
+
+function serve() {
+  const server = spawn(process.execPath, [new URL('../../../host/web/serve.mjs', import.meta.url).pathname,
+    pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/\S+/.exec(String(d));
+      if (m) resolve({ server, url: m[0] });
+    });
+  });
+}
+
+function launch() {
+  const args = [
+    '--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', `--user-data-dir=${join(work, 'profile')}`,
+    `--window-size=${W},${H}`,
+  ];
+  // Chromium's sandbox refuses to start as root; nowhere else is it turned off.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true,
+    args, defaultViewport: { width: W, height: H }, timeout: 60000 });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function inspect(page, name = '') {
+  return page.evaluate((n) => {
+    if (typeof Module === 'undefined' || !Module.calledRun) return null;
+    return JSON.parse(Module.ccall('meadow_inspect', 'string', ['string'], [n]));
+  }, name);
+}
+
+async function waitForScene(page, scene, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    const now = await inspect(page);
+    if (now && now.scene === scene) return now;
+    await sleep(50);
+  }
+  throw new Error(`no ${scene} within ${seconds} s (scene: ${JSON.stringify((await inspect(page))?.scene)})`);
+}
+
+// The centre of a node's box in page pixels: the game counts from the bottom-left in points.
+async function nodeCentre(page, name) {
+  const found = await inspect(page, name);
+  if (!found?.node) throw new Error(`no node ${name} in ${found?.scene}`);
+  const [x, y, w, h] = found.node.box;
+  const rect = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  return { x: rect[0] + ((x + w / 2) / W) * rect[2], y: rect[1] + ((H - (y + h / 2)) / H) * rect[3] };
+}
+
+async function touchNode(page, name) {
+  const p = await nodeCentre(page, name);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+async function clickNode(page, name) {
+  const p = await nodeCentre(page, name);
+  await page.mouse.click(p.x, p.y, { delay: 50 });
+}
+
+// Share of pixels whose channels all lie within 40 of the native screenshot's; the browser's
+// frames run on its own clock, so animations stand a little apart.
+async function matchShare(page, nativePng) {
+  const shot = await page.screenshot({ clip: { x: 0, y: 0, width: W, height: H }, encoding: 'base64' });
+  writeFileSync(join(work, `web-${nativePng.replace(/.*native-/, '')}`), Buffer.from(shot, 'base64'));
+  const native = readFileSync(join(work, nativePng)).toString('base64');
+  return page.evaluate(async (a, b, w, h) => {
+    async function pixels(b64) {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+      const c = new OffscreenCanvas(w, h);
+      const g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0, w, h);
+      return g.getImageData(0, 0, w, h).data;
+    }
+    const [p, q] = [await pixels(a), await pixels(b)];
+    let same = 0;
+    for (let i = 0; i < p.length; i += 4) {
+      if (Math.abs(p[i] - q[i]) <= 40 && Math.abs(p[i + 1] - q[i + 1]) <= 40 && Math.abs(p[i + 2] - q[i + 2]) <= 40) same++;
+    }
+    return same / (w * h);
+  }, shot, native, W, H);
+}
+
+async function main() {
+  rmSync(work, { recursive: true, force: true });
+  mkdirSync(work, { recursive: true });
+  const scenes = nativeRun();
+  const sizes = ['index.html', 'index.js', 'index.wasm', 'index.data'].map((f) => `${f} ${(statSync(join(pageDir, f)).size / 1e6).toFixed(2)} MB`);
+  console.log(`download: ${sizes.join(', ')}`);
+
+  const { server, url } = await serve();
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('console', (m) => { if (/abort|stopped/i.test(m.text())) errors.push(m.text()); });
+
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForScene(page, scenes.title, 60);
+    const toTitle = await page.evaluate(() => performance.now());
+    console.log(`time to the title: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
+    // A headless browser lets pages play at once; a player's holds the sound until a touch.
+    const audioBefore = await page.evaluate(async () => {
+      const context = Module.SDL2?.audioContext;
+      await context?.suspend();
+      return context?.state;
+    });
+    await sleep(2500);
+    const titleShare = await matchShare(page, 'native-title.png');
+    check(titleShare > 0.9, `title matches the native screenshot (${(titleShare * 100).toFixed(1)} % of pixels)`);
+
+    await touchNode(page, 'm_pStartItem');
+    await waitForScene(page, scenes.map, 10);
+    await sleep(300);
+    const audioAfter = await page.evaluate(() => Module.SDL2?.audioContext?.state);
+    check(audioBefore === 'suspended' && audioAfter === 'running', `sound starts with the first touch (${audioBefore} -> ${audioAfter})`);
+    await sleep(1200);
+    await touchNode(page, 'm_pStageItem1');
+    await waitForScene(page, scenes.rabbit, 10);
+    await sleep(2000);
+    const p = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height * (1 - 60 / 1024)]; });
+    await page.touchscreen.tap(p[0], p[1]);
+    await sleep(1500);
+    const rabbitShare = await matchShare(page, 'native-rabbit.png');
+    check(rabbitShare > 0.9, `the rabbit's stage matches the native screenshot (${(rabbitShare * 100).toFixed(1)} % of pixels)`);
+
+    // The mouse works as the finger too: the sound switch on the menu bar. The copy to IndexedDB
+    // is held back, as a reload in the middle of it would cut it short.
+    await clickNode(page, 'm_pSpreadItem');
+    await sleep(1500);
+    await page.evaluate(() => { FS.syncfs = () => {}; });
+    await clickNode(page, 'm_pVoiceItem');
+    const off = await page.waitForFunction(() => !JSON.parse(Module.ccall('meadow_inspect', 'string', ['string'], [''])).globals.m_bVoiceOpen, { timeout: 5000 }).then(() => true, () => false);
+    check(off, 'the sound switch turns the sound off');
+    await page.reload({ waitUntil: 'load' });
+    const again = await waitForScene(page, scenes.title, 60);
+    check(again.globals.m_bVoiceOpen === false, 'the switched-off sound survives a reload before IndexedDB had it');
+    // Now IndexedDB holds it, and the stop-gap copy is gone.
+    await page.waitForFunction(() => localStorage.length === 0, { timeout: 5000 }).catch(() => {});
+    await page.reload({ waitUntil: 'load' });
+    const third = await waitForScene(page, scenes.title, 60);
+    const left = await page.evaluate(() => localStorage.length);
+    check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
+    check(errors.length === 0, `no page errors (${errors.join('; ')})`);
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(`${checks - failures.length} passed, ${failures.length} failed`);
+  process.exit(failures.length ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.log(`FAIL ${e.stack ?? e}`);
+  process.exit(1);
+});
