@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the six C libraries of the web target (zlib, libspng, libplist, FreeType, SDL2,
+# Builds the C libraries of the web target (zlib, libspng, lz4, libplist, FreeType, SDL2,
 # SDL2_mixer) with emscripten from Debian's source packages, once per machine: each lands in a
 # folder of the cache named for its source version, the compiler's version and the recipe's
 # revision, so a second run, or CI on the same machine, finds it there and builds nothing.
@@ -7,7 +7,7 @@
 #
 # The sources come through a deb-src list of our own in the cache, made from the mirrors the
 # machine already uses, so the machine's apt configuration is neither needed as deb-src nor
-# changed. Prints the folder holding the pkg-config files of all six.
+# changed. Prints the pkg-config search path that finds all of them.
 #
 #   tools/web-libs.sh [CACHE_DIR]   default: ${XDG_CACHE_HOME:-~/.cache}/meadow-clinic/web-libs
 set -euo pipefail
@@ -105,6 +105,15 @@ build_libspng() {
   write_pc "$1" spng "$2" "-lspng" "zlib"
 }
 
+build_lz4() {
+  mkdir -p "$1/lib" "$1/include"
+  emcc -O2 -c lib/lz4.c -o lz4.o >&2
+  emcc -O2 -c lib/lz4hc.c -o lz4hc.o >&2
+  emar rcs "$1/lib/liblz4.a" lz4.o lz4hc.o
+  cp lib/lz4.h lib/lz4hc.h "$1/include/"
+  write_pc "$1" liblz4 "$2" "-llz4" ""
+}
+
 build_libplist() {
   mkdir -p "$1/lib" "$1/include/plist" obj
   # What its configure script finds in emscripten's libc.
@@ -162,7 +171,7 @@ Description: $2 for the web target
 Version: $3
 Requires: $5
 Libs: -L\${prefix}/lib $4
-Cflags: -I\${prefix}/include$6
+Cflags: -I\${prefix}/include${6:-}
 PC
 }
 
@@ -172,7 +181,7 @@ declare -A prefixes=()
 dep_prefix() { echo "${prefixes[$1]}"; }
 
 # Source package, then the recipe's revision: raise it when a recipe changes.
-recipes=(zlib:1 libspng:1 libplist:1 freetype:1 libsdl2:1 libsdl2-mixer:3)
+recipes=(zlib:1 libspng:1 lz4:1 libplist:1 freetype:1 libsdl2:1 libsdl2-mixer:3)
 pc_dirs=()
 for entry in "${recipes[@]}"; do
   pkg=${entry%%:*}

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if !defined(__EMSCRIPTEN__)
 #include <alsa/asoundlib.h>
+#endif
 
 #include <cmath>
 
@@ -25,18 +27,26 @@ MixerAudio::~MixerAudio() {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The browser's sound goes through Web Audio: no ALSA there.
+void quietAlsa(bool) {}
+#else
 // ALSA writes its own lines straight to standard error while SDL looks for a device; without a
 // sound card that is eight lines for one fact, which our own line says.
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void ignoreAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa(bool quiet) {
+    snd_lib_error_set_handler(quiet ? ignoreAlsaLine : nullptr);
+}
+#endif
 
 }  // namespace
 
 MixerAudio::MixerAudio(SoundResolver resolver, int frequency, int channels)
     : resolver_(std::move(resolver)) {
-    snd_lib_error_set_handler(quietAlsa);
+    quietAlsa(true);
     bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
                   Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    snd_lib_error_set_handler(nullptr);
+    quietAlsa(false);
     if (!opened) {
         log("audio: no sound card, the game plays on in silence (%s)", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
