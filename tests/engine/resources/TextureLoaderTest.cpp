@@ -266,10 +266,11 @@ TEST_F(TextureLoaderTest, WithoutThreadsTheFramePumpReadsOnePictureAFrameInReque
     uint64_t first = director().frameCount();
     for (int i = 0; i < 5; ++i)
         director().frame(1.0 / 60);
-    ASSERT_EQ(deliveries.size(), 3u);
+    // The broken picture takes its frame too, and completes with no texture.
+    ASSERT_EQ(deliveries.size(), 4u);
     const std::pair<const char*, uint64_t> expected[] = {
-        {"a.png", first}, {"b.png", first + 2}, {"c.png", first + 3}};
-    for (size_t i = 0; i < 3; ++i) {
+        {"a.png", first}, {"", first + 1}, {"b.png", first + 2}, {"c.png", first + 3}};
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(deliveries[i].name, expected[i].first);
         EXPECT_EQ(deliveries[i].frame, expected[i].second);
         EXPECT_EQ(deliveries[i].thread, std::this_thread::get_id());
