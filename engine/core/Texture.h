@@ -4,7 +4,6 @@
 // that never draws never decodes a picture.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -53,13 +52,15 @@ class Texture : public RefCounted {
     Size size() const { return {float(width_), float(height_)}; }
 
     // Pixels already decoded ahead of time (the background loader); the renderer takes them once.
-    void setPendingPixels(TexturePixels px) {
-        pending_ = std::make_unique<TexturePixels>(std::move(px));
+    void setPendingPixels(TexturePixels px);
+    // Blocks read ahead but still packed as in their file: `unpack` runs once, when the renderer
+    // takes them, so a texture waiting for its first draw holds a fraction of its blocks' size.
+    void setPendingBlocks(Source unpack) {
+        pending_ = std::move(unpack);
+        pendingBlocks_ = pending_ != nullptr;
     }
     bool hasPendingPixels() const { return pending_ != nullptr; }
-    bool hasPendingBlocks() const {
-        return pending_ && std::holds_alternative<AstcImage>(*pending_);
-    }
+    bool hasPendingBlocks() const { return pendingBlocks_; }
 
     // The renderer's way in: pending pixels if there are any (handed over, not kept), else the
     // source is asked again (first upload without preload, or after the drawing context was lost).
@@ -73,7 +74,8 @@ class Texture : public RefCounted {
     std::string name_;
     int width_, height_;
     Source source_;
-    std::unique_ptr<TexturePixels> pending_;
+    Source pending_;  // runs once
+    bool pendingBlocks_ = false;
     uint64_t version_ = 1;
 };
 

@@ -156,6 +156,12 @@ bool readAstcSize(const std::string& path, AstcImage& out, std::string& why) {
            parseAstcHeader(bytes.data(), bytes.size(), out, why);
 }
 
+bool readAstcPacked(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
+    AstcImage header;
+    return readAll(path, SIZE_MAX, out, why) &&
+           parseAstcHeader(out.data(), out.size(), header, why);
+}
+
 std::string astcPathFor(const std::string& picturePath) {
     const std::string png = ".png";
     std::string base = picturePath;

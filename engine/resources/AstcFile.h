@@ -21,6 +21,8 @@ bool isAstcFootprint(int blockW, int blockH);
 bool parseAstcHeader(const uint8_t* data, size_t size, AstcImage& out, std::string& why);
 bool readAstcFile(const std::string& path, AstcImage& out, std::string& why);
 bool readAstcSize(const std::string& path, AstcImage& out, std::string& why);
+// The whole file as it lies on disk, its header checked; decodeAstcFile unpacks it later.
+bool readAstcPacked(const std::string& path, std::vector<uint8_t>& out, std::string& why);
 
 // The file's bytes: header, then the blocks through LZ4's high-compression mode.
 bool encodeAstcFile(const AstcImage& img, std::vector<uint8_t>& out, std::string& why);

@@ -4,13 +4,32 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/resources/AstcFile.h"
 
 namespace engine {
 
 namespace {
+
+// Compressed blocks wait in memory for their texture's first draw, which may be long after the
+// preload; packed as in their file they take about a tenth of the room. A damaged stream shows
+// then, as it would when read on demand.
+Texture::Source unpackOnce(const std::string& file, const std::string& path,
+                           std::vector<uint8_t> packed) {
+    auto held = std::make_shared<const std::vector<uint8_t>>(std::move(packed));
+    return [file, path, held]() -> TexturePixels {
+        AstcImage img;
+        std::string why;
+        if (!decodeAstcFile(held->data(), held->size(), img, why)) {
+            log("picture \"%s\" (%s): %s", file.c_str(), path.c_str(), why.c_str());
+            return Image{};
+        }
+        return img;
+    };
+}
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 unsigned defaultWorkers() {
@@ -134,7 +153,9 @@ TextureLoader::Result TextureLoader::run(const Work& work) {
     r.id = work.id;
     try {
         r.ok = locateTexture(work.path, work.preferAstc, r.source, r.why);
-        if (r.ok && work.decode) {
+        if (r.ok && work.decode && r.source.astc) {
+            r.ok = readAstcPacked(r.source.path, r.packedBlocks, r.why);
+        } else if (r.ok && work.decode) {
             TexturePixels px;
             r.ok = readTexturePixels(r.source, px, r.why);
             if (r.ok)
@@ -207,11 +228,13 @@ void TextureLoader::deliverOne(Result& r) {
             texture = cache_.insert(job.file, r.source);
             // Only a texture made here can take the pixels: one made earlier may already be on
             // the GPU, and pending pixels on it would just sit in memory.
-            if (r.pixels) {
+            if (r.pixels)
                 texture->setPendingPixels(std::move(*r.pixels));
-                if (onPixels_)
-                    onPixels_(texture.get());
-            }
+            else if (!r.packedBlocks.empty())
+                texture->setPendingBlocks(
+                    unpackOnce(job.file, r.source.path, std::move(r.packedBlocks)));
+            if (texture->hasPendingPixels() && onPixels_)
+                onPixels_(texture.get());
         }
     }
     for (Waiter& w : job.waiters) {

@@ -83,6 +83,7 @@ class TextureLoader {
         bool cached = false;
         TextureFile source;
         std::optional<TexturePixels> pixels;
+        std::vector<uint8_t> packedBlocks;  // an ASTC twin read ahead, as in its file
         std::string why;
     };
 

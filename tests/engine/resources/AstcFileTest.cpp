@@ -130,6 +130,10 @@ TEST_F(CompressedTextureTest, TheCacheTakesTheTwinOnlyWhenTold) {
 TEST_F(CompressedTextureTest, TheLoaderReadsTheTwinAheadAndABrokenTwinLogsOnce) {
     writeBytes("main/bad.png", "never read");
     writeBytes("main/bad.astcz", "not a texture");
+    // A sound header over damaged blocks is only found out when the blocks are unpacked.
+    writePicture("main/cut.png", 24, 10);
+    std::vector<uint8_t> cut = fileOf(someTexture(24, 10, 8, 8));
+    writeBytes("main/cut.astcz", std::string(cut.begin(), cut.end() - 3));
     cache.setCompressed(true);
     {
         TextureLoader loader(paths, cache, 2);
@@ -137,20 +141,27 @@ TEST_F(CompressedTextureTest, TheLoaderReadsTheTwinAheadAndABrokenTwinLogsOnce) 
         std::vector<Texture*> uploaded;
         loader.setOnPixels([&](Texture* t) { uploaded.push_back(t); });
         int done = 0;
-        for (const char* f : {"both.png", "bad.png"})
+        for (const char* f : {"both.png", "bad.png", "cut.png"})
             loader.loadAsync(f, nullptr, [&](Texture*) { ++done; });
         loader.waitIdle();
         loader.deliver();
         // The broken one completes too, with no texture, so a count of loads still ends.
         EXPECT_EQ(done, 2);
         Texture* both = cache.find("both.png");
-        ASSERT_TRUE(both);
-        EXPECT_EQ(uploaded, std::vector<Texture*>{both});
+        Texture* damaged = cache.find("cut.png");
+        ASSERT_TRUE(both && damaged);
+        EXPECT_EQ(uploaded.size(), 2u);
         EXPECT_TRUE(both->hasPendingBlocks());
         EXPECT_EQ(std::get<AstcImage>(both->takePixels()).blocks, twinBlocks);
+        EXPECT_FALSE(both->hasPendingBlocks());
+        EXPECT_EQ(logCount(), 1u);
+        EXPECT_TRUE(damaged->hasPendingBlocks());
+        TexturePixels none = damaged->takePixels();
+        EXPECT_TRUE(std::holds_alternative<Image>(none) && std::get<Image>(none).empty());
     }
     EXPECT_EQ(logLines({"bad.png", "ASTC twin", "not an ASTC file"}), 1);
-    EXPECT_EQ(logCount(), 1u);
+    EXPECT_EQ(logLines({"cut.png", "cut.astcz", "blocks"}), 1);
+    EXPECT_EQ(logCount(), 2u);
 }
 
 }  // namespace
