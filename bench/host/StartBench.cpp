@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,8 +41,16 @@ bool pinToCores(int cores) {
     return sched_setaffinity(0, sizeof pinned, &pinned) == 0;
 }
 
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // One start in this process: prints the seconds to the title's first frame, the texture bytes
-// resident then, and the peak resident memory.
+// resident then, the peak resident memory, and the CPU seconds of the frame thread and of the whole
+// process over the start. On a loaded machine the wall time mostly waits for a core; the CPU times
+// show the work itself.
 int runChild(int cores, bool astc) {
     if (!pinToCores(cores))
         return 3;
@@ -60,25 +69,30 @@ int runChild(int cores, bool astc) {
     options.script = "-";
     options.resourceRoot = MC_RESOURCE_ROOT;
     auto start = std::chrono::steady_clock::now();
+    double frameCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double allCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     host::HeadlessHost game(options, host::gameHooks());
     int frames = 0;
     while (game.sceneName() != "MainScene" && frames++ < kMaxFrames)
         game.execute("frames 1", 0);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frameCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - frameCpu;
+    allCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - allCpu;
     if (frames > kMaxFrames)
         return 5;
     nlohmann::json textures = game.snapshot()["textures"];
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.6f %zu %zu %ld\n", seconds, textures["bytes"].get<size_t>(),
-                textures["count"].get<size_t>(), usage.ru_maxrss);
+    std::printf("%.6f %zu %zu %ld %.6f %.6f\n", seconds, textures["bytes"].get<size_t>(),
+                textures["count"].get<size_t>(), usage.ru_maxrss, frameCpu, allCpu);
     return 0;
 }
 
 struct ChildResult {
     double seconds = 0;
     double textureMB = 0, textures = 0, peakMB = 0;
+    double frameCpuMs = 0, allCpuMs = 0;
 };
 
 bool spawnChild(int cores, bool astc, ChildResult& out, std::string& why) {
@@ -120,14 +134,16 @@ bool spawnChild(int cores, bool astc, ChildResult& out, std::string& why) {
         return false;
     }
     std::istringstream in(text);
-    double bytes = 0, count = 0, peakKB = 0;
-    if (!(in >> out.seconds >> bytes >> count >> peakKB)) {
+    double bytes = 0, count = 0, peakKB = 0, frameCpu = 0, allCpu = 0;
+    if (!(in >> out.seconds >> bytes >> count >> peakKB >> frameCpu >> allCpu)) {
         why = "the run printed no figures";
         return false;
     }
     out.textureMB = bytes / 1048576.0;
     out.textures = count;
     out.peakMB = peakKB / 1024.0;
+    out.frameCpuMs = frameCpu * 1e3;
+    out.allCpuMs = allCpu * 1e3;
     return true;
 }
 
@@ -147,6 +163,8 @@ void BM_StartToTitle(benchmark::State& state, bool astc) {
     state.counters["textures"] = r.textures;
     state.counters["texture_MB"] = r.textureMB;
     state.counters["peak_RSS_MB"] = worst.peakMB;
+    state.counters["frame_cpu_ms"] = r.frameCpuMs;
+    state.counters["all_cpu_ms"] = r.allCpuMs;
 }
 
 void BM_StartToTitlePng(benchmark::State& state) {
