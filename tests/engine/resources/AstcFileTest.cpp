@@ -146,7 +146,7 @@ TEST_F(CompressedTextureTest, TheLoaderReadsTheTwinAheadAndABrokenTwinLogsOnce) 
         loader.waitIdle();
         loader.deliver();
         // The broken one completes too, with no texture, so a count of loads still ends.
-        EXPECT_EQ(done, 2);
+        EXPECT_EQ(done, 3);
         Texture* both = cache.find("both.png");
         Texture* damaged = cache.find("cut.png");
         ASSERT_TRUE(both && damaged);
