@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -211,6 +212,41 @@ std::string Bot::autoplay(double height, int tail) const {
     for (const Touch& t : touches_)
         out << t.frame << " " << t.kind << " " << t.at.x << " " << height - t.at.y << "\n";
     out << (touches_.empty() ? 0 : touches_.back().frame) + tail << " quit\n";
+    return out.str();
+}
+
+void Bot::mark(const std::string& shot) {
+    // The frame count is that of the last reply: take in every reply still on its way.
+    while (unread_ > 0)
+        receive();
+    marks_.push_back({frame_, shot});
+}
+
+std::string Bot::script(int tail) const {
+    std::ostringstream out;
+    long at = 0;
+    auto runTo = [&](long frame) {
+        if (frame > at)
+            out << "frames " << frame - at << "\n";
+        at = std::max(at, frame);
+    };
+    size_t m = 0;
+    // A screenshot marked at a frame is taken before a touch of that frame arrives.
+    auto shotsUpTo = [&](long frame) {
+        for (; m < marks_.size() && marks_[m].frame <= frame; ++m) {
+            runTo(marks_[m].frame);
+            out << "shot " << marks_[m].shot << ".png\n";
+        }
+    };
+    for (const Touch& t : touches_) {
+        shotsUpTo(t.frame);
+        runTo(t.frame);
+        out << t.kind << " " << number(t.at.x) << " " << number(t.at.y) << "\n";
+        at = t.frame + 1;  // each touch command runs one frame
+    }
+    shotsUpTo(at + tail);
+    runTo(at + tail);
+    out << "dump snapshot.json\nquit\n";
     return out.str();
 }
 

@@ -79,6 +79,11 @@ class Bot {
     // points from the top-left of a window `height` points high), ending with a quit `tail`
     // frames after the last touch.
     std::string autoplay(double height, int tail) const;
+    // Marks this moment of the play for a screenshot named `shot` in script().
+    void mark(const std::string& shot);
+    // Every touch so far as a headless script, the marked screenshots taken where they were
+    // marked, ending `tail` frames after the last touch with the snapshot in snapshot.json.
+    std::string script(int tail) const;
 
     static std::string number(double v);
 
@@ -92,6 +97,11 @@ class Bot {
     };
     pid_t pid_ = -1;
     std::vector<Touch> touches_;
+    struct Mark {
+        long frame;
+        std::string shot;
+    };
+    std::vector<Mark> marks_;
     long frame_ = 0;
     int unread_ = 0;       // replies not read yet
     FILE* in_ = nullptr;   // the game's standard input

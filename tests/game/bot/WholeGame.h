@@ -78,9 +78,12 @@ inline std::string playThrough(
     if (!bot.waitForScene("MainScene"))
         return "no title";
     bot.wait(1.0);  // the start button has slid in
-    if (!bot.tapNode("m_pStartItem") || !bot.waitForScene("MapScene", 1) ||
-        !bot.tapNode("m_pStageItem1"))
-        return "no way from the title into stage 1";
+    bot.mark("01-title");
+    if (!bot.tapNode("m_pStartItem") || !bot.waitForScene("MapScene", 1))
+        return "no way from the title to the map";
+    bot.mark("02-map");
+    if (!bot.tapNode("m_pStageItem1"))
+        return "no way from the map into stage 1";
     const StageRow* last = nullptr;
     for (const StageRow& row : stages()) {
         const std::string stage = "stage " + std::to_string(row.stage) + ": ";
@@ -90,10 +93,14 @@ inline std::string playThrough(
             return stage + "did not open";
         if (bot.look()["globals"]["m_nStageId"] != row.stage)
             return stage + "m_nStageId is not its number";
+        const std::string shot = "stage" + std::to_string(row.stage) + "-";
+        bot.wait(0.5);  // the scene has come in
+        bot.mark(shot + "start");
         if (!row.play(bot))
             return stage + "the play failed, " + bot.look()["state"].dump();
         if (!waitForPanel(bot, row.next))
             return stage + "no result panel";
+        bot.mark(shot + "result");
         if (atPanel)
             atPanel(row, bot.snapshot());
         last = &row;
@@ -101,6 +108,7 @@ inline std::string playThrough(
     if (!bot.tapNode(last->next) || !bot.waitForScene("MapScene", 1))
         return "no way from the last result panel to the map";
     bot.wait(0.5);
+    bot.mark("99-map-all-done");
     return {};
 }
 

@@ -49,6 +49,14 @@ TEST_F(WholeGamePlayTest, EveryStageFromTheTitleToTheMapWithEveryStageDone) {
     std::ofstream(std::string(MC_BUILD_DIR) + "/wholegame.autoplay")
         << "# The whole game at the default size, recorded from the headless bot's play.\n"
         << bot.autoplay(bot.window().y, 60);
+    // And `make run` without a display plays it headless: tools/demo.script is this recording.
+    std::ofstream(std::string(MC_BUILD_DIR) + "/wholegame.script")
+        << "# `make run` without a display: the whole game from the title through every stage to\n"
+        << "# the map, recorded from the headless bot's play "
+           "(tests/game/bot/WholeGamePlayTest.cpp\n"
+        << "# writes it again into the build folder). Screenshots land in the folder\n"
+        << "# tools/run-game.sh names.\n"
+        << bot.script(60);
     EXPECT_EQ(bot.quit(), 0) << "the game ended unclean (a sanitizer report?)";
 }
 

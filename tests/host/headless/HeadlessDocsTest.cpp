@@ -1,7 +1,7 @@
 // What a reader runs or reads must stay true. docs/headless.md: its example script runs on the
 // built game with every reply ok, it uses every command the table lists, and the snapshot it
 // describes is the one the host gives. tools/demo.script (`make run` without a display): it plays
-// every stage through and ends on the map with the next stage open.
+// every stage through and ends on the map with every stage done.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -150,10 +150,14 @@ TEST(HeadlessDocs, TheDemoPlaysEveryStageThroughToTheMap) {
     json last = json::parse(in, nullptr, false);
     ASSERT_TRUE(last.is_object());
     EXPECT_EQ(last["scene"], "MapScene");
-    // The stages in the game so far: the rabbit treated, the fruit game won with three stars.
-    // A stage joining the game joins the demo and this list.
-    EXPECT_EQ(last["settings"]["Stage1State"], 1);
-    EXPECT_EQ(last["settings"]["Stage2State"], 3);
+    // Every stage done: the treatments completed, the mini-games won with three stars. A stale
+    // demo (after a change to a stage's play) is made again by the whole-game bot test: copy
+    // build/asan/wholegame.script over tools/demo.script.
+    const int done[5] = {1, 3, 1, 3, 1};
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(last["settings"]["Stage" + std::to_string(k) + "State"], done[k - 1])
+            << "stage " << k << "; if the play changed, copy build/asan/wholegame.script over "
+            << "tools/demo.script";
 }
 
 }  // namespace
