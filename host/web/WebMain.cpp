@@ -2,7 +2,10 @@
 // animation frame of the browser, settings in the browser's storage (see page.js).
 #include <emscripten.h>
 
+#include <iostream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,9 +26,22 @@ host::GameHooks& hooks() {
     return hooks;
 }
 
-void runFrame(void* frame) {
-    if (!(*static_cast<const std::function<bool()>*>(frame))())
-        emscripten_cancel_main_loop();
+struct WebFrames {
+    const std::function<bool()>* frame = nullptr;
+    // Fast forward runs a batch per animation frame: the host draws one frame in eight anyway,
+    // and one game frame per animation frame would keep to the browser's frame rate.
+    int perCall = 1;
+};
+
+void runFrames(void* given) {
+    const WebFrames& frames = *static_cast<const WebFrames*>(given);
+    for (int i = 0; i < frames.perCall; ++i) {
+        if (!(*frames.frame)()) {
+            emscripten_cancel_main_loop();
+            EM_ASM({ Module.meadowStopped = true; });
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -45,19 +61,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* meadow_inspect(const char* name) {
     return text.c_str();
 }
 
-int main() {
-    host::Options options;
+// The page passes the command line's flags as the program's arguments (see page.js).
+int main(int argc, char** argv) {
+    auto parsed = host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (const std::string* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "meadow-clinic: " << *error << "\n";
+        return 2;
+    }
+    host::Options options = std::get<host::Options>(parsed);
     // Both folders are the page's: the pictures and sounds preloaded with it, the settings
-    // mounted from IndexedDB before main runs.
+    // mounted before main runs.
     options.resourceRoot = "/resources";
     options.dataDir = "/settings";
     engine::settings().setSavedHook([] { settingsSaved(); });
 
     host::FrameLoop loop;
     loop.exitMessage = false;
+    static WebFrames frames;
+    frames.perCall = options.fast ? 8 : 1;
     loop.run = [](const std::function<bool()>& frame) {
+        frames.frame = &frame;
         // Never returns: everything on the stack below stays as it is while the page runs.
-        emscripten_set_main_loop_arg(runFrame, const_cast<std::function<bool()>*>(&frame), 0, 1);
+        emscripten_set_main_loop_arg(runFrames, &frames, 0, 1);
     };
     return host::runDesktop(options, hooks(), loop);
 }

@@ -8,6 +8,10 @@
 // is the newer file.
 //
 // Sound: browsers start a page's audio suspended until the player touches it.
+//
+// "?autoplay=1" plays the whole game from the recording packaged with the page, fast forward,
+// from a fresh save in memory: the recording assumes one, and the player's own saves in
+// IndexedDB stay as they were.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 (function () {
@@ -16,6 +20,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var pendingKey = 'meadow-clinic-settings-pending';
   var syncing = false;
   var again = false;
+  var autoplay = new URLSearchParams(location.search).get('autoplay') === '1';
+  if (autoplay) Module.arguments = ['--autoplay', '/autoplay/wholegame.autoplay', '--fast'];
 
   function log(text) {
     console.log('page: ' + text);
@@ -52,6 +58,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
 
   Module.meadowSettingsSaved = function () {
+    if (autoplay) return;
     var s = storage();
     if (s) {
       try {
@@ -76,6 +83,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(folder);
+    if (autoplay) return;
     FS.mount(IDBFS, {}, folder);
     addRunDependency('settings');
     FS.syncfs(true, function (err) {

@@ -1,6 +1,7 @@
 // The web build in the system's Chromium, headless: the page loads, the title comes, touches
 // lead into the map and the rabbit's stage, the pictures match the native build's screenshots of
-// the same scenes, and a setting changed just before a reload survives it.
+// the same scenes, a setting changed just before a reload survives it, and "?autoplay=1" plays
+// the whole game from its recording, from a fresh save, leaving the player's saves alone.
 //
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
@@ -124,6 +125,24 @@ async function matchShare(page, nativePng) {
   }, shot, native, W, H);
 }
 
+// The stage states a finished game leaves: treatment stages 1, the others 3.
+const doneStages = { Stage1State: 1, Stage2State: 3, Stage3State: 1, Stage4State: 3, Stage5State: 1 };
+
+// The recording ends with a quit, which stops the page's frames.
+async function wholeGame(page, url) {
+  const start = Date.now();
+  await page.goto(`${url}?autoplay=1`, { waitUntil: 'load' });
+  const stopped = await page.waitForFunction(() => Module.meadowStopped === true, { timeout: 90000, polling: 250 })
+    .then(() => true, () => false);
+  const seconds = (Date.now() - start) / 1000;
+  const now = await inspect(page);
+  const saved = await page.evaluate(() => { try { return FS.readFile('/settings/settings', { encoding: 'utf8' }); } catch (e) { return ''; } });
+  const wrong = Object.entries(doneStages).filter(([key, value]) =>
+    now?.globals[`m_n${key}`] !== value || !saved.includes(`${key}=int:${value}\n`)).map(([key]) => key);
+  check(stopped && wrong.length === 0,
+    `the autoplay plays the whole game in ${seconds.toFixed(1)} s: every stage done and saved (${stopped ? '' : 'the play never ended; '}wrong: ${wrong.join(', ') || 'none'})`);
+}
+
 async function main() {
   rmSync(work, { recursive: true, force: true });
   mkdirSync(work, { recursive: true });
@@ -186,6 +205,13 @@ async function main() {
     const third = await waitForScene(page, scenes.title, 60);
     const left = await page.evaluate(() => localStorage.length);
     check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
+
+    // The autoplay neither reads nor writes the player's saves (the sound switched off above).
+    await wholeGame(page, url);
+    await page.goto(url, { waitUntil: 'load' });
+    const after = await waitForScene(page, scenes.title, 60);
+    check(after.globals.m_bVoiceOpen === false && after.globals.m_nStage1State === 0,
+      `the player's own saves are as they were after the autoplay (sound ${after.globals.m_bVoiceOpen}, stage 1 ${after.globals.m_nStage1State})`);
     check(errors.length === 0, `no page errors (${errors.join('; ')})`);
   } finally {
     await browser.close();
