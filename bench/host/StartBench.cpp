@@ -20,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
+#include "host/common/SceneInspect.h"
 #include "host/headless/HeadlessHost.h"
 
 extern char** environ;
@@ -73,7 +74,7 @@ int runChild(int cores, bool astc) {
     double allCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     host::HeadlessHost game(options, host::gameHooks());
     int frames = 0;
-    while (game.sceneName() != "MainScene" && frames++ < kMaxFrames)
+    while (host::runningSceneName() != "MainScene" && frames++ < kMaxFrames)
         game.execute("frames 1", 0);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
