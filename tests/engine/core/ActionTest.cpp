@@ -175,6 +175,22 @@ TEST_F(ActionTest, RepeatForeverKeepsGoingAndReadsStartValuesEachRound) {
     EXPECT_NEAR(n->rotation(), 0, 1e-3);
 }
 
+TEST_F(ActionTest, RepeatForeverOfAnInstantRoundRunsItOncePerFrame) {
+    auto n = addNode();
+    int calls = 0;
+    // Stops itself after a hundred calls, so a loop within one frame fails here rather than hangs.
+    n->runAction(RepeatForever::create([&] {
+        return CallFunc::create([&] {
+            if (++calls >= 100)
+                n->stopAllActions();
+        });
+    }));
+    driver->frames(1);
+    EXPECT_EQ(calls, 1);
+    driver->frames(4);
+    EXPECT_EQ(calls, 5);
+}
+
 TEST_F(ActionTest, StoppingAllActionsFromACallbackTakesEffectAtOnce) {
     // Two nodes run a sequence ending in a call-back that restarts both; the first call-back stops
     // the second node's sequence before its own call-back could run.
@@ -216,7 +232,8 @@ TEST_F(ActionTest, RemovingANodeWhoseActionIsRunningFromItsOwnCallback) {
 TEST_F(ActionTest, ANodeDroppedWithoutCleanupTakesItsActionsAndSchedulesAlong) {
     auto n = addNode();
     n->runAction(MoveBy::create(1.0, {60, 0}));
-    n->schedule("tick", [](float) {}, 0);
+    n->schedule(
+        "tick", [](float) {}, 0);
     n->removeFromParent(false);
     ASSERT_EQ(director().actions().total(), 1u);
     const Node* gone = n.get();  // compared, never followed

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Actions.h"
 #include "engine/core/Menu.h"
 #include "tests/engine/core/CoreFixture.h"
 
@@ -148,10 +149,23 @@ TEST_F(InputTest, TheTopmostOfOverlappingItemsTakesThePress) {
     EXPECT_EQ(presses, 0);
 }
 
-TEST_F(InputTest, CancelledTouchReachesTheClaimingLayer) {
+TEST_F(InputTest, CancelledTouchReachesTheClaimingLayerAndNothingOfItAfter) {
     driver->down({10, 10});
     driver->cancel({10, 10});
+    driver->move({20, 20});
+    driver->up({20, 20});
     EXPECT_EQ(layer->events, (std::vector<std::string>{"began", "cancelled"}));
+}
+
+TEST_F(InputTest, DisablingAPressedItemShowsItsNormalImage) {
+    driver->down({200, 200});
+    ASSERT_TRUE(button->isSelected());
+    button->setEnabled(false);
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_TRUE(button->normalImage()->isVisible());
+    EXPECT_FALSE(button->selectedImage()->isVisible());
+    driver->up({200, 200});
+    EXPECT_EQ(presses, 0);
 }
 
 TEST_F(InputTest, BackKeyGoesOnlyToLayersThatEnabledIt) {
@@ -192,6 +206,25 @@ TEST_F(InputTest, ReplacingTheSceneFromAButtonHandler) {
     driver->tap({200, 200});
     EXPECT_NE(director().runningScene(), before);
     EXPECT_FALSE(menu->isRunning());
+}
+
+TEST_F(InputTest, AReplacedSceneThatIsStillHeldRunsNothing) {
+    // The fixture keeps the old scene and the test its layer: neither may tick once replaced.
+    int ticks = 0;
+    scene->runAction(MoveBy::create(1.0, {60, 0}));
+    scene->schedule(
+        "tick", [&](float) { ++ticks; }, 0);
+    layer->runAction(MoveBy::create(1.0, {60, 0}));
+    layer->scheduleUpdate();
+    director().replaceScene(Scene::create());
+    driver->frames(1);
+    const int ticksAtChange = ticks;
+    driver->frames(5);
+    EXPECT_EQ(ticks, ticksAtChange);
+    EXPECT_EQ(director().actions().total(), 0u);
+    EXPECT_FALSE(director().scheduler().hasSchedules(scene.get()));
+    EXPECT_FALSE(director().scheduler().hasSchedules(layer.get()));
+    expectNear(scene->position(), {1, 0});
 }
 
 TEST_F(InputTest, LastReplacementOfAFrameWins) {

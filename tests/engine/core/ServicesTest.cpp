@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "engine/core/NotificationCenter.h"
@@ -22,6 +23,52 @@ TEST_F(SchedulerTest, IntervalCallbackEveryTenthOfASecond) {
         0.1);
     driver->seconds(0.5);
     EXPECT_EQ(frames, (std::vector<uint64_t>{6, 12, 18, 24, 30}));
+}
+
+TEST_F(SchedulerTest, IntervalTimerCarriesItsRemainder) {
+    auto n = addNode();
+    std::vector<uint64_t> frames;
+    n->schedule(
+        "eighth", [&](float) { frames.push_back(director().frameCount() + 1); }, 0.125);
+    driver->seconds(0.5);
+    // 7.5 frames an interval: the half frame left over each time brings the next call forward.
+    EXPECT_EQ(frames, (std::vector<uint64_t>{8, 15, 23, 30}));
+}
+
+TEST_F(SchedulerTest, OneLongFrameOwesEveryIntervalItSpans) {
+    auto n = addNode();
+    std::vector<float> calls;
+    n->schedule(
+        "poll", [&](float dt) { calls.push_back(dt); }, 0.1);
+    director().frame(0.35);
+    EXPECT_EQ(calls, (std::vector<float>{0.1f, 0.1f, 0.1f}));
+    director().frame(0.05);
+    EXPECT_EQ(calls.size(), 4u) << "the 0.05 s carried over completes the fourth interval";
+}
+
+TEST_F(SchedulerTest, AnUpdateScheduledDuringAnotherUpdateFirstRunsInTheNextFrame) {
+    struct Ticker : Node {
+        std::function<void()> onUpdate;
+        int updates = 0;
+        void update(float) override {
+            ++updates;
+            if (onUpdate)
+                onUpdate();
+        }
+    };
+    auto first = make<Ticker>();
+    auto second = make<Ticker>();
+    scene->addChild(first);
+    scene->addChild(second);
+    first->onUpdate = [&] {
+        second->scheduleUpdate();
+        first->onUpdate = nullptr;
+    };
+    first->scheduleUpdate();
+    driver->frames(1);
+    EXPECT_EQ(second->updates, 0);
+    driver->frames(1);
+    EXPECT_EQ(second->updates, 1);
 }
 
 TEST_F(SchedulerTest, UpdatesRunAfterActionsAndPauseWithTheNode) {

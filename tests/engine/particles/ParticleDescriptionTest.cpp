@@ -115,6 +115,13 @@ TEST_F(ParticleDescriptionTest, MissingKeysKeepTheDefaultsAndMissingEndsStayEmpt
     EXPECT_TRUE(logged().empty());
 }
 
+TEST_F(ParticleDescriptionTest, DurationOfMinusOneIsForEverWithoutComplaint) {
+    auto c = parseParticleDescription(plist(real("duration", "-1")), "forever.plist");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->duration, -1.0f);
+    EXPECT_TRUE(logged().empty());
+}
+
 struct BadValue {
     std::string body;
     std::function<bool(const ParticleConfig&)> check;
