@@ -7,7 +7,12 @@ FUZZ_SECONDS ?= 60
 WEB_DIR := build/web
 WEB_PORT ?= 8765
 
-.PHONY: setup test bench run build release contact-sheet fuzz clean web serve-web
+SOAK_DIR := build/soak
+SOAK_MINUTES ?= 10
+SOAK_KILLS ?= 1000
+SOAK_HOURS ?= 2
+
+.PHONY: setup test bench run build release soak contact-sheet fuzz clean web serve-web
 
 setup:
 	@bash tools/setup.sh
@@ -28,6 +33,18 @@ release: setup $(REL_DIR)/CMakeCache.txt
 test: build web
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+$(SOAK_DIR)/CMakeCache.txt:
+	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF
+
+# The random player for SOAK_MINUTES on every core, SOAK_KILLS kills during saves, and each scene
+# left running for SOAK_HOURS of simulated time with its memory sampled; fault scripts go to
+# $(SOAK_DIR)/random-faults, each with the one command that replays it.
+soak: setup $(SOAK_DIR)/CMakeCache.txt
+	cmake --build $(SOAK_DIR) --target mc_random_play -j $(JOBS)
+	$(SOAK_DIR)/tests/game/mc_random_play --minutes $(SOAK_MINUTES) --jobs $(JOBS)
+	$(SOAK_DIR)/tests/game/mc_random_play --kills $(SOAK_KILLS) --jobs $(JOBS)
+	$(SOAK_DIR)/tests/game/mc_random_play --long-play $(SOAK_HOURS)
 
 bench: release
 	@bash tools/run-benchmarks.sh $(REL_DIR)

@@ -41,29 +41,29 @@ void FrameDriver::seconds(double s) {
     frames(n.value_or(0));
 }
 
-void FrameDriver::down(Vec2 p) {
-    director().queueTouch(TouchPhase::Began, kTouchId, p);
+void FrameDriver::down(Vec2 p, int finger) {
+    director().queueTouch(TouchPhase::Began, finger, p);
     frames(1);
 }
 
-void FrameDriver::move(Vec2 p) {
-    director().queueTouch(TouchPhase::Moved, kTouchId, p);
+void FrameDriver::move(Vec2 p, int finger) {
+    director().queueTouch(TouchPhase::Moved, finger, p);
     frames(1);
 }
 
-void FrameDriver::up(Vec2 p) {
-    director().queueTouch(TouchPhase::Ended, kTouchId, p);
+void FrameDriver::up(Vec2 p, int finger) {
+    director().queueTouch(TouchPhase::Ended, finger, p);
     frames(1);
 }
 
-void FrameDriver::cancel(Vec2 p) {
-    director().queueTouch(TouchPhase::Cancelled, kTouchId, p);
+void FrameDriver::cancel(Vec2 p, int finger) {
+    director().queueTouch(TouchPhase::Cancelled, finger, p);
     frames(1);
 }
 
-void FrameDriver::tap(Vec2 p) {
-    down(p);
-    up(p);
+void FrameDriver::tap(Vec2 p, int finger) {
+    down(p, finger);
+    up(p, finger);
 }
 
 void FrameDriver::drag(Vec2 from, Vec2 to, double seconds) {

@@ -11,6 +11,7 @@ namespace engine {
 class FrameDriver {
   public:
     static constexpr double kDefaultEpoch = 1700000000;
+    static constexpr int kFirstFinger = 1;
 
     explicit FrameDriver(Size window = {768, 1024}, double epoch = kDefaultEpoch,
                          double step = 1.0 / 60);
@@ -27,13 +28,13 @@ class FrameDriver {
     // round(seconds / step) frames; `s` must be one framesFor() takes.
     void seconds(double s);
 
-    // One event, then one frame.
-    void down(Vec2 p);
-    void move(Vec2 p);
-    void up(Vec2 p);
-    void cancel(Vec2 p);
+    // One event, then one frame. `finger` tells apart the touches of several fingers at once.
+    void down(Vec2 p, int finger = kFirstFinger);
+    void move(Vec2 p, int finger = kFirstFinger);
+    void up(Vec2 p, int finger = kFirstFinger);
+    void cancel(Vec2 p, int finger = kFirstFinger);
     // Down, a frame, up, a frame.
-    void tap(Vec2 p);
+    void tap(Vec2 p, int finger = kFirstFinger);
     // Down, moves along the line once per frame for `seconds` (at least one move), up; `seconds`
     // as for seconds().
     void drag(Vec2 from, Vec2 to, double seconds = 0.5);
@@ -51,7 +52,6 @@ class FrameDriver {
   private:
     double epoch_, step_;
     uint64_t ticks_ = 0;
-    static constexpr int kTouchId = 1;
 };
 
 }  // namespace engine

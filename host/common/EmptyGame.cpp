@@ -32,7 +32,8 @@ class EmptyLayer : public engine::Layer {
 
   private:
     static void report(const char* phase, const engine::Touch& t) {
-        engine::log("empty game: touch %s at %.1f %.1f", phase, t.location.x, t.location.y);
+        engine::log("empty game: touch %s at %.1f %.1f by finger %d", phase, t.location.x,
+                    t.location.y, t.id);
     }
 };
 

@@ -27,6 +27,9 @@ struct HeadlessHost::Command {
 
 namespace {
 
+// As many as two small hands put on a tablet.
+constexpr int kMaxFingers = 10;
+
 double rounded(double v) {
     return std::round(v * 1000.0) / 1000.0;
 }
@@ -180,10 +183,16 @@ void HeadlessHost::recreateSurface() {
     session_->surfaceCreated(options_.size);
 }
 
-template <void (engine::FrameDriver::*Touch)(engine::Vec2)>
+template <void (engine::FrameDriver::*Touch)(engine::Vec2, int)>
 void HeadlessHost::touchCommand(HeadlessHost& h, const ScriptLine& l, json&) {
-    l.expectWords(2, 2, l.command + " X Y");
-    (h.driver_.*Touch)(h.point(l, 0));
+    l.expectWords(2, 3, l.command + " X Y [FINGER]");
+    int finger = engine::FrameDriver::kFirstFinger;
+    if (l.words.size() == 3) {
+        finger = l.count(2);
+        if (finger < 1 || finger > kMaxFingers)
+            throw ScriptError("a finger is numbered 1 to " + std::to_string(kMaxFingers));
+    }
+    (h.driver_.*Touch)(h.point(l, 0), finger);
 }
 
 template <void (engine::FrameDriver::*Event)()>

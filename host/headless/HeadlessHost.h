@@ -45,7 +45,7 @@ class HeadlessHost {
   private:
     struct Command;
     static const std::vector<Command>& commands();
-    template <void (engine::FrameDriver::*Touch)(engine::Vec2)>
+    template <void (engine::FrameDriver::*Touch)(engine::Vec2, int)>
     static void touchCommand(HeadlessHost& h, const ScriptLine& l, nlohmann::json&);
     template <void (engine::FrameDriver::*Event)()>
     static void plainCommand(HeadlessHost& h, const ScriptLine& l, nlohmann::json&);

@@ -21,7 +21,8 @@ std::string gameExecutable() {
     return std::string(MC_BUILD_DIR) + "/host/app/meadow-clinic";
 }
 
-Bot::Bot(const std::string& executable, const std::vector<std::string>& args) {
+Bot::Bot(const std::string& executable, const std::vector<std::string>& args,
+         const std::string& errorLog) {
     int toGame[2], fromGame[2];
     if (pipe(toGame) != 0 || pipe(fromGame) != 0)
         return;
@@ -39,7 +40,8 @@ Bot::Bot(const std::string& executable, const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, toGame[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromGame[1], STDOUT_FILENO);
     // The game's log is long and the replies carry what a bot needs.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
     pid_t pid = -1;
@@ -67,7 +69,7 @@ Bot::~Bot() {
 
 json Bot::send(const std::string& command) {
     post(command);
-    while (unread_ > 1)
+    while (unread_.size() > 1)
         receive();
     return receive();
 }
@@ -77,17 +79,25 @@ void Bot::post(const std::string& command) {
         return;
     fputs((command + "\n").c_str(), in_);
     fflush(in_);
-    ++unread_;
+    unread_.push_back(command);
     // Read now and then, or both pipes could fill and leave the game and the bot waiting on each
     // other.
-    while (unread_ > 64)
+    while (unread_.size() > 64)
         receive();
 }
 
 json Bot::receive() {
-    if (!running() || unread_ == 0)
+    if (!running() || unread_.empty())
         return {{"ok", false}, {"error", "the game is not running"}};
-    --unread_;
+    const std::string command = std::move(unread_.front());
+    unread_.pop_front();
+    json reply = readReply();
+    if (observer_)
+        observer_(command, reply);
+    return reply;
+}
+
+json Bot::readReply() {
     char* line = nullptr;
     size_t capacity = 0;
     const ssize_t n = getline(&line, &capacity, out_);
@@ -107,6 +117,18 @@ int Bot::quit() {
         return -1;
     // Read the reply before closing, or the game's last write would break its pipe.
     send("quit");
+    return reap();
+}
+
+int Bot::kill() {
+    if (!running())
+        return -1;
+    ::kill(pid_, SIGKILL);
+    return reap();
+}
+
+int Bot::reap() {
+    unread_.clear();
     fclose(in_);
     fclose(out_);
     in_ = out_ = nullptr;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,19 +21,28 @@ struct Point {
 
 class Bot {
   public:
-    // `args` go after `--headless`, before `--script -` (for instance --data DIR, --set K=V).
-    explicit Bot(const std::string& executable, const std::vector<std::string>& args = {});
+    // `args` go after `--headless`, before `--script -` (for instance --data DIR, --set K=V). The
+    // game's log (and any sanitizer report) goes to `errorLog`.
+    explicit Bot(const std::string& executable, const std::vector<std::string>& args = {},
+                 const std::string& errorLog = "/dev/null");
     ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Called with every command sent and its reply, queries included, as each reply is read.
+    void onReply(std::function<void(const std::string&, const nlohmann::json&)> observer) {
+        observer_ = std::move(observer);
+    }
     // Sends one command and returns its reply; {"ok": false, "error": ...} when the game is gone.
     nlohmann::json send(const std::string& command);
     // Sends one command and leaves its reply to be read before the next one's.
     void post(const std::string& command);
     // Ends the game and returns its exit status (0 when it ended cleanly).
     int quit();
+    // SIGKILL, as when the tablet's battery dies: nothing of the game runs after it.
+    int kill();
 
     // ---- Looking ----------------------------------------------------------------------------
     nlohmann::json snapshot() { return send("dump"); }
@@ -88,8 +98,10 @@ class Bot {
     static std::string number(double v);
 
   private:
+    int reap();
     void touch(const char* command, Point p);
     nlohmann::json receive();
+    nlohmann::json readReply();
     struct Touch {
         long frame;
         std::string kind;
@@ -103,10 +115,11 @@ class Bot {
     };
     std::vector<Mark> marks_;
     long frame_ = 0;
-    int unread_ = 0;       // replies not read yet
-    FILE* in_ = nullptr;   // the game's standard input
-    FILE* out_ = nullptr;  // its standard output
+    std::deque<std::string> unread_;  // commands whose replies are not read yet
+    FILE* in_ = nullptr;              // the game's standard input
+    FILE* out_ = nullptr;             // its standard output
     Point finger_;
+    std::function<void(const std::string&, const nlohmann::json&)> observer_;
 };
 
 // The game built next to the tests.

@@ -18,7 +18,6 @@ class FruitPlayer {
                                 [this](const nlohmann::json& look) { return safeFruit(look); });
     }
 
-  private:
     // The centre of the fruit while it falls wholly in sight, unless a bomb covers it.
     std::optional<Point> safeFruit(const nlohmann::json& look) const {
         const nlohmann::json* fruit = Bot::node(look, "m_pFruit");
@@ -37,6 +36,7 @@ class FruitPlayer {
         return at;
     }
 
+  private:
     Bot& bot_;
     Point window_;
 };

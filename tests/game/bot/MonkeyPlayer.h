@@ -18,7 +18,6 @@ class MonkeyPlayer {
                                 [this](const nlohmann::json& look) { return monkeyInSight(look); });
     }
 
-  private:
     // The centre of the drawn monkey while the swing carries one wholly in sight and clear of the
     // menu bar's buttons.
     std::optional<Point> monkeyInSight(const nlohmann::json& look) const {
@@ -39,6 +38,7 @@ class MonkeyPlayer {
         return at;
     }
 
+  private:
     Bot& bot_;
     Point window_;
 };

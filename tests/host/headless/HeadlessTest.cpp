@@ -116,6 +116,8 @@ TEST_F(Headless, EveryCommandRunsItsFramesAndReachesTheGame) {
         {"move 11.5 21", 1, "touch moved at 11.5 21.0"},
         {"up 12 22", 1, "touch ended at 12.0 22.0"},
         {"down 1 1", 1, ""},
+        {"down 7 8 2", 1, "touch began at 7.0 8.0 by finger 2"},
+        {"up 7 8 2", 1, "touch ended at 7.0 8.0 by finger 2"},
         {"cancel 3 4", 1, "touch cancelled at 3.0 4.0"},
         {"tap 5 6", 2, "touch ended at 5.0 6.0"},
         {"drag 0 0 100 50 0.25", 17, "touch moved at 100.0 50.0"},
@@ -177,7 +179,7 @@ TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
         "frames x",
         "frames -1",
         "tap 1",
-        "tap 1 2 3",
+        "tap 1 2 3 4",
         "drag 0 0 1",
         "wait abc",
         "tapnode nobody",
@@ -190,6 +192,8 @@ TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
         "drag 1 1 5 5 1e300",
         "frames 2000000000000000",
         "wait inf",
+        "down 1 1 0",
+        "up 1 1 11",
         "frames 2",
     };
     const char* errors[] = {
@@ -197,8 +201,8 @@ TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
         "line 3: usage: frames N",
         "line 4: 'x' is not a count",
         "line 5: '-1' is not a count",
-        "line 6: usage: tap X Y",
-        "line 7: usage: tap X Y",
+        "line 6: usage: tap X Y [FINGER]",
+        "line 7: usage: tap X Y [FINGER]",
         "line 8: usage: drag X1 Y1 X2 Y2 [SECONDS]",
         "line 9: 'abc' is not a number",
         "line 10: no node named 'nobody' in the running scene",
@@ -213,6 +217,8 @@ TEST_F(Headless, BadLinesAnswerWithTheirLineNumberAndTheRunGoesOn) {
         "line 17: frames 2000000000000000 is more than the host can run (at most "
         "1125899906842624)",
         "line 18: 'inf' is not a number",
+        "line 19: a finger is numbered 1 to 10",
+        "line 20: a finger is numbered 1 to 10",
     };
     Outcome r = drive(lines);
     ASSERT_EQ(r.replies.size(), std::size(errors) + 1);

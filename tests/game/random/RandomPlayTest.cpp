@@ -1,0 +1,145 @@
+// The random player's checks, its script shrinking, short random runs of the whole game, and the
+// game killed with SIGKILL while it saves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/game/random/player/KillRun.h"
+#include "tests/game/random/player/RandomPlayer.h"
+#include "tests/game/random/player/SceneTable.h"
+
+namespace game::random {
+namespace {
+
+using nlohmann::json;
+
+json saneSnapshot() {
+    return json::parse(R"({"ok": true, "frame": 10, "time": 0.167, "scene": "RabbitScene",
+        "globals": {"m_bTouchVisible": true, "m_bVoiceOpen": true, "m_nStage1State": 1,
+                    "m_nStage2State": 0, "m_nStage3State": 0, "m_nStage4State": 0,
+                    "m_nStage5State": 0},
+        "settings": {"Stage1State": 1, "Stage2State": 0, "Stage3State": 0, "Stage4State": 0,
+                     "Stage5State": 0, "VoiceState": true},
+        "state": {"m_nToolIndex": -1, "m_fSpeed": 2.5},
+        "tree": {"type": "Scene", "x": 0, "y": 0, "opacity": 255, "box": [0, 0, 768, 1024],
+                 "size": [768, 1024], "children": [
+            {"type": "Sprite", "name": "m_pShade", "visible": false, "x": 384, "y": 512,
+             "opacity": 255, "scale": [0.5, 0.5], "box": [0, 0, 768, 1024]},
+            {"type": "Sprite", "name": "m_pRabbit", "visible": true, "x": 10, "y": 20,
+             "rotation": 5, "opacity": 128, "anchor": [0.5, 0.5], "box": [0, 0, 10, 10]}]}})");
+}
+
+TEST(RandomInvariantsTest, EachBrokenRuleIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> damage;
+        const char* kind;  // null: nothing wrong
+    };
+    json& (*rabbit)(json&) = [](json& s) -> json& { return s["tree"]["children"][1]; };
+    const Case cases[] = {
+        {"sane", [](json&) {}, nullptr},
+        {"stage state unsaved", [](json& s) { s["globals"]["m_nStage2State"] = 2; },
+         faults::kSettings},
+        {"sound switch unsaved", [](json& s) { s["settings"]["VoiceState"] = false; },
+         faults::kSettings},
+        {"NaN position (the dump writes null)", [&](json& s) { rabbit(s)["x"] = nullptr; },
+         faults::kNotFinite},
+        {"infinite scale",
+         [&](json& s) {
+             rabbit(s)["scale"] = {1, nullptr};
+         },
+         faults::kNotFinite},
+        {"NaN member", [](json& s) { s["state"]["m_fSpeed"] = nullptr; }, faults::kNotFinite},
+        {"opacity above 255", [&](json& s) { rabbit(s)["opacity"] = 256; }, faults::kOpacity},
+        {"negative opacity", [&](json& s) { rabbit(s)["opacity"] = -1; }, faults::kOpacity},
+        {"input off under the shade",
+         [](json& s) {
+             s["globals"]["m_bTouchVisible"] = false;
+             s["tree"]["children"][0]["visible"] = true;
+         },
+         nullptr},
+        {"input off with no panel", [](json& s) { s["globals"]["m_bTouchVisible"] = false; },
+         faults::kLocked},
+        {"input off on the map",
+         [](json& s) {
+             s["globals"]["m_bTouchVisible"] = false;
+             s["scene"] = "MapScene";
+             s["tree"]["children"].erase(0);
+         },
+         faults::kLocked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json s = saneSnapshot();
+        c.damage(s);
+        auto fault = checkSnapshot(s);
+        EXPECT_EQ(fault ? fault->kind : "none", c.kind ? c.kind : "none");
+    }
+}
+
+TEST(RandomInvariantsTest, OnlyARefusedNameIsAnAcceptableError) {
+    EXPECT_FALSE(checkReply("tap 1 2", {{"ok", true}}));
+    EXPECT_FALSE(checkReply(
+        "tapnode askYes",
+        {{"ok", false}, {"error", "line 9: no node named 'askYes' in the running scene"}}));
+    auto refused = checkReply("frames 10", {{"ok", false}, {"error", "line 3: usage: frames N"}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, faults::kRefused);
+    auto gone = checkReply("tap 1 2", {{"ok", false}, {"error", "the game ended"}});
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->kind, faults::kGameGone);
+}
+
+TEST(RandomShrinkTest, CutsAScriptDownToTheCommandsThatMatter) {
+    std::vector<std::string> script;
+    for (int i = 0; i < 300; ++i)
+        script.push_back("frames " + std::to_string(i));
+    // Fails only when "frames 17" comes before "frames 230", whatever else is there.
+    auto fails = [](const std::vector<std::string>& s) {
+        auto a = std::find(s.begin(), s.end(), "frames 17");
+        return a != s.end() && std::find(a, s.end(), "frames 230") != s.end();
+    };
+    EXPECT_EQ(shrink(script, fails), (std::vector<std::string>{"frames 17", "frames 230"}));
+    EXPECT_EQ(shrink({"a"}, [](const auto&) { return true; }), std::vector<std::string>{"a"});
+}
+
+TEST(RandomSceneTableTest, EveryStageOfTheGameHasARow) {
+    for (int stage : stagesInTheGame())
+        EXPECT_NE(rowForStage(stage), nullptr)
+            << "stage " << stage << " needs a row in the random player's table";
+}
+
+class RandomPlayTest : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(RandomPlayTest, NothingBreaks) {
+    RunOptions options;
+    options.seed = GetParam();
+    options.events = 200;
+    RunResult r = playRandomly(options);
+    if (r.fault) {
+        const std::string script =
+            writeFault(r, options.seed, std::string(MC_BUILD_DIR) + "/random-faults",
+                       std::string(MC_BUILD_DIR) + "/tests/game/mc_random_play");
+        FAIL() << r.fault->kind << ": " << r.fault->detail << "\nafter " << r.events
+               << " events; replay: mc_random_play --replay " << script;
+    }
+    EXPECT_EQ(r.events, options.events);
+    std::string seen;
+    for (const std::string& s : r.coverage.seen)
+        seen += s + ", ";
+    RecordProperty("seen", seen);
+    std::printf("seed %llu saw: %s\n", (unsigned long long)options.seed, seen.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayTest, ::testing::Range<uint64_t>(1, 11));
+
+TEST(KillTest, NothingAcknowledgedIsLostWhenKilledWhileSaving) {
+    KillResult r = killRepeatedly(12, 7);
+    for (const std::string& f : r.faults)
+        ADD_FAILURE() << f;
+    EXPECT_EQ(r.kills, 12);
+    EXPECT_GT(r.inFlight, 0);
+}
+
+}  // namespace
+}  // namespace game::random

@@ -1,0 +1,129 @@
+#include "tests/game/random/player/Invariants.h"
+
+#include <cmath>
+
+#include "tests/game/bot/Bot.h"
+
+namespace game::random {
+
+using nlohmann::json;
+
+namespace {
+
+// Fields of a node that hold numbers; the dump writes a NaN or an infinity as null.
+constexpr const char* kNumberFields[] = {"x",      "y",    "rotation", "opacity", "scale",
+                                         "anchor", "size", "box",      "percent"};
+
+bool finite(const json& v) {
+    if (v.is_array()) {
+        for (const json& e : v)
+            if (!finite(e))
+                return false;
+        return true;
+    }
+    return v.is_number() && std::isfinite(v.get<double>());
+}
+
+std::optional<Fault> checkNode(const json& node) {
+    const std::string name = node.value("name", node.value("type", "?"));
+    for (const char* field : kNumberFields)
+        if (node.contains(field) && !finite(node[field]))
+            return Fault{faults::kNotFinite, name + "." + field + " = " + node[field].dump()};
+    if (node.contains("opacity")) {
+        const double o = node["opacity"];
+        if (o < 0 || o > 255)
+            return Fault{faults::kOpacity, name + ".opacity = " + node["opacity"].dump()};
+    }
+    if (node.contains("children"))
+        for (const json& child : node["children"])
+            if (auto f = checkNode(child))
+                return f;
+    return std::nullopt;
+}
+
+std::optional<Fault> checkSettings(const json& s) {
+    const json& globals = s["globals"];
+    const json& settings = s["settings"];
+    auto differ = [&](const std::string& key, const std::string& global) -> std::optional<Fault> {
+        if (!globals.contains(global))
+            return std::nullopt;
+        if (settings.value(key, json()) != globals[global])
+            return Fault{faults::kSettings, key + " = " + settings.value(key, json()).dump() +
+                                                ", " + global + " = " + globals[global].dump()};
+        return std::nullopt;
+    };
+    for (int k = 1; k <= 5; ++k) {
+        const std::string n = std::to_string(k);
+        if (auto f = differ("Stage" + n + "State", "m_nStage" + n + "State"))
+            return f;
+    }
+    return differ("VoiceState", "m_bVoiceOpen");
+}
+
+bool visible(const json* node) {
+    return node && node->value("visible", false);
+}
+
+}  // namespace
+
+std::optional<Fault> checkReply(const std::string& command, const json& reply) {
+    if (reply.value("ok", false))
+        return std::nullopt;
+    const std::string error = reply.value("error", "");
+    if (error == "the game ended" || error == "the game is not running" ||
+        error.rfind("not JSON", 0) == 0)
+        return Fault{faults::kGameGone, command + ": " + error};
+    // A named node that is not in the scene is the player's guess gone wrong, not the game's.
+    if (error.find("no node named") != std::string::npos)
+        return std::nullopt;
+    return Fault{faults::kRefused, command + ": " + error};
+}
+
+std::optional<Fault> checkSnapshot(const json& s) {
+    if (!s.value("ok", false))
+        return checkReply("dump", s);
+    if (auto f = checkSettings(s))
+        return f;
+    if (!finite(s["time"]))
+        return Fault{faults::kNotFinite, "time"};
+    for (const auto& [key, value] : s["state"].items())
+        if (value.is_null())
+            return Fault{faults::kNotFinite, "state." + key};
+    if (!s["tree"].is_null())
+        if (auto f = checkNode(s["tree"]))
+            return f;
+    // While input is off, a shade covers the stage for a panel; anywhere else nothing could
+    // ever turn it back on.
+    if (!s["globals"].value("m_bTouchVisible", true) &&
+        !visible(bot::Bot::findIn(s["tree"], "m_pShade")))
+        return Fault{faults::kLocked, "m_bTouchVisible is false in " + s.value("scene", "?")};
+    return std::nullopt;
+}
+
+void Coverage::note(const json& s) {
+    const std::string scene = s.value("scene", "");
+    if (scene.empty())
+        return;
+    seen.insert(scene);
+    const json& tree = s["tree"];
+    const json* welcome = bot::Bot::findIn(tree, "m_pWelcome");
+    if (welcome && (*welcome)["scale"][0].get<double>() > 0)
+        seen.insert("welcome");
+    // Which of the result panel's buttons and captions show tells its mode.
+    constexpr std::pair<const char*, const char*> kButtons[] = {{"winNext", "panel 0 (won)"},
+                                                                {"askYes", "panel 3 (to the map?)"},
+                                                                {"askNext", "panel 4 (treated)"}};
+    for (const auto& [button, label] : kButtons)
+        if (visible(bot::Bot::findIn(tree, button)))
+            seen.insert(label);
+    constexpr std::pair<const char*, const char*> kCaptions[] = {
+        {"oh.png", "panel 1 (bomb)"}, {"time is out.png", "panel 2 (time out)"}};
+    const json* fail = bot::Bot::findIn(tree, "m_pFailPanel");
+    if (visible(fail))
+        for (const json& child : (*fail)["children"])
+            for (const auto& [image, label] : kCaptions)
+                if (child.value("image", "") == image && child.value("visible", false))
+                    seen.insert(label);
+}
+
+}  // namespace game::random

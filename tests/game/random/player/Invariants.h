@@ -1,0 +1,36 @@
+#pragma once
+// What must hold after every command a random player sends, whatever it sent: the reply is an
+// answer (an unknown node name is the only refusal allowed), and the snapshot is sane.
+#include <optional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace game::random {
+
+struct Fault {
+    // One of the kinds below; a shrunk script must fail with the same kind.
+    std::string kind;
+    std::string detail;
+};
+
+namespace faults {
+inline constexpr const char* kGameGone = "the game ended";
+inline constexpr const char* kRefused = "a command was refused";
+inline constexpr const char* kSettings = "settings disagree with the globals";
+inline constexpr const char* kNotFinite = "a number is not finite";
+inline constexpr const char* kOpacity = "opacity out of range";
+inline constexpr const char* kLocked = "input locked with no panel up";
+}  // namespace faults
+
+std::optional<Fault> checkReply(const std::string& command, const nlohmann::json& reply);
+std::optional<Fault> checkSnapshot(const nlohmann::json& snapshot);
+
+// The scenes and panels a run has been in, by name ("RabbitScene", "welcome", "panel 3").
+struct Coverage {
+    std::set<std::string> seen;
+    void note(const nlohmann::json& snapshot);
+};
+
+}  // namespace game::random
