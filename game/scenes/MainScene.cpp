@@ -191,6 +191,8 @@ void MainScene::menuStartCallBack(Node*) {
 void MainScene::onEnter() {
     Layer::onEnter();
     setBackKeyEnabled(true);
+    // No panel can be up here: whatever locked the input was left behind with its scene.
+    m_bTouchVisible = true;
 }
 
 void MainScene::onExit() {

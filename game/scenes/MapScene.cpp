@@ -267,6 +267,8 @@ void MapScene::menuBackCallBack(Node*) {
 void MapScene::onEnter() {
     Layer::onEnter();
     setBackKeyEnabled(true);
+    // No panel can be up here: whatever locked the input was left behind with its scene.
+    m_bTouchVisible = true;
 }
 
 void MapScene::onBackKey() {

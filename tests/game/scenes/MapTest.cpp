@@ -134,11 +134,8 @@ TEST_F(MapTest, ALockedStageOnlyClicks) {
 }
 
 TEST_F(MapTest, BlockedInputOnlyClicks) {
-    bootToTitle();
+    bootToMap();
     m_bTouchVisible = false;
-    driver->seconds(1.0);
-    tapNode("m_pStartItem");
-    ASSERT_TRUE(runUntilScene("MapScene", 5));
     audio.drainEffects();
     tapNode("m_pStageItem1");
     tapNode("m_pBackItem");

@@ -48,6 +48,22 @@ TEST_P(EndingTest, TheCongratulationComesTwoSecondsAfterTheLastMarker) {
 INSTANTIATE_TEST_SUITE_P(Sound, EndingTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "on" : "off"; });
 
+TEST_F(RabbitTest, APanelOpenedAfterTheBackKeyAskedForTheMapDoesNotLockTheMap) {
+    bootAndPlay();
+    // Sent to the background, the game still takes the queued input but runs no frame, so the
+    // map asked for by the back key waits while the map button opens its confirmation panel.
+    driver->pause();
+    driver->back();
+    tapNode("m_pMapItem");
+    EXPECT_FALSE(m_bTouchVisible);
+    driver->resume();
+    driver->frames(1);
+    ASSERT_EQ(sceneName(), "MapScene");
+    EXPECT_TRUE(m_bTouchVisible);
+    tapNode("m_pStageItem1");
+    EXPECT_TRUE(runUntilScene("RabbitScene", 2)) << "the map takes presses";
+}
+
 TEST_F(RabbitTest, TheFireworksGoOffInTurnEachItsOwnWay) {
     bootAndPlay();
     RabbitScene* r = rabbit();
