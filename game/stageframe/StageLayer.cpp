@@ -267,7 +267,10 @@ void StageLayer::onEnter() {
     // The input follows the scene that shows, not the last one built: a scene built and then
     // replaced in the same frame, or a panel opened after a replacement was asked for, must not
     // leave this one locked. A treatment stage opens under its welcome panel.
-    m_bTouchVisible = !desc_.treatment;
+    if (desc_.treatment)
+        closeInput();
+    else
+        openInput();
     Layer::onEnter();
 }
 

@@ -41,7 +41,8 @@ class StageLayer : public engine::Layer, public StateSource {
     void FoldMenuBar();
 
     // ---- Input gate -------------------------------------------------------------------------
-    // Off while a panel covers the stage; these are the only writers of m_bTouchVisible.
+    // Off while a panel covers the stage; these are the only writers of m_bTouchVisible in a
+    // stage (the title and the map turn it on as they show).
     static bool inputOpen();
     static void openInput();
     static void closeInput();

@@ -225,7 +225,9 @@ int TreatmentScene::starFlag(int k) const {
 void TreatmentScene::ShowWelcom() {
     const Layout L = Layout::current();
     const float u = float(L.u);
-    closeInput();
+    // The input goes off when the scene shows (closeInput in StageLayer::onEnter), not while it is
+    // built: a scene that is built and then replaced before it shows must not lock the one that
+    // does.
     auto welcome = Sprite::createFromFile(desc_.welcome);
     welcome->setName("m_pWelcome");
     welcome->setScale(0);
