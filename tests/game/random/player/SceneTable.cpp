@@ -47,48 +47,26 @@ void playRabbit(bot::Bot& bot, Rng& rng) {
     }
 }
 
-void playGirl(bot::Bot& bot, Rng& rng) {
+// One of a treatment player's tasks, picked at random.
+template <class Player, size_t N>
+void playATask(bot::Bot& bot, Rng& rng, void (Player::*const (&tasks)[N])()) {
     pastTheWelcome(bot);
-    bot::GirlPlayer player(bot);
-    switch (rng.below(4)) {
-        case 0:
-            player.shoe();
-            break;
-        case 1:
-            player.stuckThings();
-            break;
-        case 2:
-            player.tears();
-            break;
-        default:
-            player.feathers();
-            break;
-    }
+    Player player(bot);
+    (player.*tasks[size_t(rng.below(int(N)))])();
+}
+
+void playGirl(bot::Bot& bot, Rng& rng) {
+    using P = bot::GirlPlayer;
+    static constexpr void (P::*const kTasks[])() = {&P::shoe, &P::stuckThings, &P::tears,
+                                                    &P::feathers};
+    playATask(bot, rng, kTasks);
 }
 
 void playBear(bot::Bot& bot, Rng& rng) {
-    pastTheWelcome(bot);
-    bot::BearPlayer player(bot);
-    switch (rng.below(6)) {
-        case 0:
-            player.melon();
-            break;
-        case 1:
-            player.blisters();
-            break;
-        case 2:
-            player.stings();
-            break;
-        case 3:
-            player.bees();
-            break;
-        case 4:
-            player.honey();
-            break;
-        default:
-            player.allTasks();
-            break;
-    }
+    using P = bot::BearPlayer;
+    static constexpr void (P::*const kTasks[])() = {&P::melon, &P::blisters, &P::stings,
+                                                    &P::bees,  &P::honey,    &P::allTasks};
+    playATask(bot, rng, kTasks);
 }
 
 // A few rounds of a mini-game's good play: tap what `pick` finds, else let time pass.
