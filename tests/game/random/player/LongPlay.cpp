@@ -54,11 +54,16 @@ std::vector<MemoryTrace> longPlay(double hours, int minutesPerSample) {
             trace.error = "could not reach the scene";
         } else {
             const int samples = int(hours * 60 / minutesPerSample);
+            const long start = bot.look().value("frame", 0L), stretch = minutesPerSample * 60L * 60;
+            long frame = start;
             for (int i = 0; i < samples; ++i) {
-                bot.frames(minutesPerSample * 60 * 60);
+                // Sent and answered before the sample, not posted ahead of it.
+                frame = bot.send("frames " + std::to_string(stretch)).value("frame", 0L);
                 trace.rssKb.push_back(residentKb(bot.pid()));
             }
-            if (bot.scene() != row.scene)
+            if (frame != start + samples * stretch)
+                trace.error = "ran to frame " + std::to_string(frame);
+            else if (bot.scene() != row.scene)
                 trace.error = "left for " + bot.scene();
         }
         out.push_back(trace);
