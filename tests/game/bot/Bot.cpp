@@ -239,7 +239,7 @@ std::string Bot::autoplay(double height, int tail) const {
 
 void Bot::mark(const std::string& shot) {
     // The frame count is that of the last reply: take in every reply still on its way.
-    while (unread_ > 0)
+    while (!unread_.empty())
         receive();
     marks_.push_back({frame_, shot});
 }
