@@ -22,10 +22,10 @@ table=(
 rm -rf "$out"
 for row in "${table[@]}"; do
   target=${row%%:*}
-  spec=${row#*:}
-  built=${spec%%|*}
+  rule=${row#*:}
+  built=${rule%%|*}
   extra=
-  [[ $spec == *"|"* ]] && extra=${spec#*|}
+  [[ $rule == *"|"* ]] && extra=${rule#*|}
   dir="$out/$target"
   mkdir -p "$dir"
   files=()

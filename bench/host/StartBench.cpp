@@ -20,7 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
-#include "host/common/SceneInspect.h"
+#include "host/common/SceneLookup.h"
 #include "host/headless/HeadlessHost.h"
 
 extern char** environ;

@@ -14,7 +14,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/settings/SettingsStore.h"
-#include "host/common/SceneInspect.h"
+#include "host/common/SceneLookup.h"
 
 namespace host {
 

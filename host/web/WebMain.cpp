@@ -13,7 +13,7 @@
 #include "engine/core/TreeDump.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/common/GameHooks.h"
-#include "host/common/SceneInspect.h"
+#include "host/common/SceneLookup.h"
 #include "host/desktop/DesktopHost.h"
 
 // page.js copies the settings folder into IndexedDB.

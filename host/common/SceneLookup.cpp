@@ -1,4 +1,4 @@
-#include "host/common/SceneInspect.h"
+#include "host/common/SceneLookup.h"
 
 #include "engine/core/Director.h"
 
