@@ -6,6 +6,9 @@ namespace engine {
 
 class Node;
 
+// One node's own fields, without its children.
+nlohmann::json dumpNode(const Node& node);
+// The node and, under "children", its whole subtree in drawing order.
 nlohmann::json dumpTree(const Node& node);
 
 }  // namespace engine

@@ -264,13 +264,14 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
          }},
         {"nodes",
          [](H& h, L l, json& reply) {
-             // A bot polling a few nodes every few frames pays for those, not for the whole tree.
+             // A bot polling a few nodes every few frames pays for those alone, not for their
+             // subtrees.
              h.gameParts(reply);
              engine::Scene* scene = engine::director().runningScene();
              json& nodes = reply["nodes"] = json::object();
              for (const std::string& name : l.words) {
                  engine::Node* node = scene ? scene->findByName(name) : nullptr;
-                 nodes[name] = node ? engine::dumpTree(*node) : json(nullptr);
+                 nodes[name] = node ? engine::dumpNode(*node) : json(nullptr);
              }
          }},
         {"shot", [](H& h, L l, json& reply) { h.writeShot(l.text("shot FILE"), reply); }},

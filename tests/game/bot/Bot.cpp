@@ -75,11 +75,17 @@ json Bot::send(const std::string& command) {
 }
 
 void Bot::post(const std::string& command) {
+    queue(command, std::nullopt);
+    fflush(in_);
+}
+
+void Bot::queue(const std::string& command, std::optional<Touch> touch) {
     if (!running())
         return;
+    // Left in the buffer until a reply is awaited: a run of frames and touches costs the game one
+    // wake-up, not one each.
     fputs((command + "\n").c_str(), in_);
-    fflush(in_);
-    unread_.push_back(command);
+    unread_.push_back({command, std::move(touch)});
     // Read now and then, or both pipes could fill and leave the game and the bot waiting on each
     // other.
     while (unread_.size() > 64)
@@ -89,12 +95,20 @@ void Bot::post(const std::string& command) {
 json Bot::receive() {
     if (!running() || unread_.empty())
         return {{"ok", false}, {"error", "the game is not running"}};
-    const std::string command = std::move(unread_.front());
+    fflush(in_);
+    Pending sent = std::move(unread_.front());
     unread_.pop_front();
     json reply = readReply();
+    if (sent.touch)
+        record(*sent.touch);
     if (observer_)
-        observer_(command, reply);
+        observer_(sent.command, reply);
     return reply;
+}
+
+void Bot::drain() {
+    while (!unread_.empty())
+        receive();
 }
 
 json Bot::readReply() {
@@ -189,8 +203,12 @@ std::optional<Point> Bot::centreOf(const std::string& name) {
 }
 
 Point Bot::window() {
-    const json tree = snapshot()["tree"];
-    return {tree["size"][0].get<double>(), tree["size"][1].get<double>()};
+    // Set when the game starts: asked for once.
+    if (!window_) {
+        const json tree = snapshot()["tree"];
+        window_ = Point{tree["size"][0].get<double>(), tree["size"][1].get<double>()};
+    }
+    return *window_;
 }
 
 bool Bot::waitUntil(const std::function<bool(const json&)>& done, double maxSeconds, int step,
@@ -219,17 +237,21 @@ void Bot::touch(const char* command, Point at) {
     // On whole points, as a desktop mouse reports them, so that a recorded play replays exactly.
     const Point p{std::round(at.x), std::round(at.y)};
     finger_ = p;
-    send(std::string(command) + " " + number(p.x) + " " + number(p.y));
+    queue(std::string(command) + " " + number(p.x) + " " + number(p.y), Touch{0, command, p});
+}
+
+void Bot::record(Touch t) {
     // The reply names the frame after the command's own frames, in which the event was queued.
-    if (std::string(command) == "tap") {
-        touches_.push_back({frame_ - 2, "down", p});
-        touches_.push_back({frame_ - 1, "up", p});
+    if (t.kind == "tap") {
+        touches_.push_back({frame_ - 2, "down", t.at});
+        touches_.push_back({frame_ - 1, "up", t.at});
     } else {
-        touches_.push_back({frame_ - 1, command, p});
+        touches_.push_back({frame_ - 1, t.kind, t.at});
     }
 }
 
-std::string Bot::autoplay(double height, int tail) const {
+std::string Bot::autoplay(double height, int tail) {
+    drain();
     std::ostringstream out;
     for (const Touch& t : touches_)
         out << t.frame << " " << t.kind << " " << t.at.x << " " << height - t.at.y << "\n";
@@ -239,12 +261,12 @@ std::string Bot::autoplay(double height, int tail) const {
 
 void Bot::mark(const std::string& shot) {
     // The frame count is that of the last reply: take in every reply still on its way.
-    while (!unread_.empty())
-        receive();
+    drain();
     marks_.push_back({frame_, shot});
 }
 
-std::string Bot::script(int tail) const {
+std::string Bot::script(int tail) {
+    drain();
     std::ostringstream out;
     long at = 0;
     auto runTo = [&](long frame) {

@@ -46,8 +46,9 @@ class Bot {
 
     // ---- Looking ----------------------------------------------------------------------------
     nlohmann::json snapshot() { return send("dump"); }
-    // The frame, scene, globals and the stage's state, and under "nodes" only the named nodes
-    // (null where the running scene has none): far cheaper than a snapshot for a bot that polls.
+    // The frame, scene, globals and the stage's state, and under "nodes" only the named nodes,
+    // each without its children (null where the running scene has none): far cheaper than a
+    // snapshot for a bot that polls.
     nlohmann::json look(const std::vector<std::string>& names = {});
     // A node of a look; null when the scene had none of that name.
     static const nlohmann::json* node(const nlohmann::json& look, const std::string& name);
@@ -61,13 +62,14 @@ class Bot {
     // Whether a point lies in a node's box (edges included).
     static bool boxContains(const nlohmann::json& box, Point p);
     std::optional<Point> centreOf(const std::string& name);
-    // The window size, from the running scene's box.
+    // The window size, from the running scene's box; asked for once.
     Point window();
 
     // ---- Time -------------------------------------------------------------------------------
-    // Time is sent without waiting for its reply, which the next command that looks reads.
-    void frames(int n) { post("frames " + std::to_string(n)); }
-    void wait(double seconds) { post("wait " + number(seconds)); }
+    // Time and touches are sent without waiting for their replies, which the next command that
+    // looks reads.
+    void frames(int n) { queue("frames " + std::to_string(n), std::nullopt); }
+    void wait(double seconds) { queue("wait " + number(seconds), std::nullopt); }
     // Runs `step` frames at a time until `done` holds for a look at the named nodes, or
     // `maxSeconds` pass.
     bool waitUntil(const std::function<bool(const nlohmann::json&)>& done, double maxSeconds = 10,
@@ -88,36 +90,47 @@ class Bot {
     // Every touch so far as a desktop autoplay file (frames counted from the start, window
     // points from the top-left of a window `height` points high), ending with a quit `tail`
     // frames after the last touch.
-    std::string autoplay(double height, int tail) const;
+    std::string autoplay(double height, int tail);
     // Marks this moment of the play for a screenshot named `shot` in script().
     void mark(const std::string& shot);
     // Every touch so far as a headless script, the marked screenshots taken where they were
     // marked, ending `tail` frames after the last touch with the snapshot in snapshot.json.
-    std::string script(int tail) const;
+    std::string script(int tail);
 
     static std::string number(double v);
 
   private:
-    int reap();
-    void touch(const char* command, Point p);
-    nlohmann::json receive();
-    nlohmann::json readReply();
     struct Touch {
         long frame;
         std::string kind;
         Point at;
     };
-    pid_t pid_ = -1;
-    std::vector<Touch> touches_;
     struct Mark {
         long frame;
         std::string shot;
     };
+    // A command whose reply is not read yet; a touch is recorded once its reply names the frame.
+    struct Pending {
+        std::string command;
+        std::optional<Touch> touch;
+    };
+    int reap();
+    // Like post, but left in the buffer until a reply is awaited.
+    void queue(const std::string& command, std::optional<Touch> touch);
+    void touch(const char* command, Point p);
+    void record(Touch t);
+    nlohmann::json receive();
+    void drain();
+    nlohmann::json readReply();
+
+    pid_t pid_ = -1;
+    std::vector<Touch> touches_;
     std::vector<Mark> marks_;
     long frame_ = 0;
-    std::deque<std::string> unread_;  // commands whose replies are not read yet
-    FILE* in_ = nullptr;              // the game's standard input
-    FILE* out_ = nullptr;             // its standard output
+    std::optional<Point> window_;
+    std::deque<Pending> unread_;
+    FILE* in_ = nullptr;   // the game's standard input
+    FILE* out_ = nullptr;  // its standard output
     Point finger_;
     std::function<void(const std::string&, const nlohmann::json&)> observer_;
 };

@@ -158,10 +158,13 @@ TEST_F(Headless, FindNodesAndTapnodeUseTheNodesBoxInWindowPoints) {
     EXPECT_EQ(node["name"], "target");
     EXPECT_EQ(node["box"], json({200, 300, 100, 50}));
 
-    // Only the named nodes, a missing one as null, with the snapshot's game parts around them.
+    // Only the named nodes, each without its children, a missing one as null, with the snapshot's
+    // game parts around them.
     json looked = r.replies[1];
     const json& snap = r.replies[2];
-    EXPECT_EQ(looked["nodes"], json({{"target", node}, {"nobody", nullptr}}));
+    json own = node;
+    own.erase("children");
+    EXPECT_EQ(looked["nodes"], json({{"target", own}, {"nobody", nullptr}}));
     for (const char* part : {"frame", "time", "scene", "globals", "state"})
         EXPECT_EQ(looked[part], snap[part]) << part;
     for (const char* part : {"tree", "log", "audio", "host", "settings"})
