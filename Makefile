@@ -46,8 +46,10 @@ soak: setup $(SOAK_DIR)/CMakeCache.txt
 	$(SOAK_DIR)/tests/game/mc_random_play --kills $(SOAK_KILLS) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --long-play $(SOAK_HOURS)
 
-bench: release
-	@bash tools/run-benchmarks.sh $(REL_DIR)
+# The whole-game play is timed again against the sanitizer build's game, as the bot tests meet it.
+bench: release $(ASAN_DIR)/CMakeCache.txt
+	cmake --build $(ASAN_DIR) --target meadow-clinic assets -j $(JOBS)
+	@bash tools/run-benchmarks.sh $(REL_DIR) $(ASAN_DIR)
 
 run: release
 	@bash tools/run-game.sh $(REL_DIR)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs every benchmark executable of a release build and prints its medians.
+# Runs every benchmark executable of a release build and prints its medians; with a second build
+# folder, plays the whole game again against that build's game (the sanitizer build).
 set -euo pipefail
 dir=${1:-build/release}
+sanitized=${2:-}
 found=0
 for exe in "$dir"/bench/*/bench_*; do
   [ -x "$exe" ] || continue
@@ -10,3 +12,8 @@ for exe in "$dir"/bench/*/bench_*; do
   "$exe" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done
 [ "$found" = 1 ] || { echo "no benchmarks built in $dir" >&2; exit 1; }
+if [ -n "$sanitized" ]; then
+  echo "== bench_game against $sanitized"
+  "$dir/bench/game/bench_game" --game "$sanitized" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true
+fi

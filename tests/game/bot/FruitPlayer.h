@@ -1,7 +1,9 @@
 #pragma once
 // Stage 2 played by touch through the bot: taps each fruit while it falls wholly in sight, never
-// one that a bomb covers.
+// one that a bomb covers, and lets a fruit still above the window fall most of the way unwatched.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/game/bot/MiniGamePlay.h"
 
@@ -14,31 +16,38 @@ class FruitPlayer {
     // Catches fruits until the game ends; tells whether it ended on a full bar.
     bool fillTheBar() {
         bot_.wait(4.6);  // the first fruit has come down to mid-height
-        return tapUntilGameOver(bot_, 13, {"m_pFruit", "m_pBomb1", "m_pBomb2"},
-                                [this](const nlohmann::json& look) { return safeFruit(look); });
+        return tapUntilGameOver(bot_, *this, 13);
     }
 
-    // The centre of the fruit while it falls wholly in sight, unless a bomb covers it.
-    std::optional<Point> safeFruit(const nlohmann::json& look) const {
+    const std::vector<std::string>& names() const {
+        static const std::vector<std::string> looked = {"m_pFruit", "m_pBomb1", "m_pBomb2"};
+        return looked;
+    }
+
+    // The fruit's centre while it falls wholly in sight and no bomb covers it; else how long to
+    // let it fall.
+    Turn next(const nlohmann::json& look) {
         const nlohmann::json* fruit = Bot::node(look, "m_pFruit");
-        if (!fruit || (*fruit)["rotation"] != 0)
-            return std::nullopt;
-        const nlohmann::json& b = (*fruit)["box"];
-        const double x = b[0], y = b[1], w = b[2], h = b[3];
-        if (x < 0 || y < 0 || x + w > window_.x || y + h > window_.y)
-            return std::nullopt;
+        if (!fruit || (*fruit)["rotation"] != 0) {
+            watch_.lose();
+            return {};
+        }
+        if (std::optional<int> wait = watch_.untilInSight(look, *fruit))
+            return {std::nullopt, *wait};
         const Point at = Bot::centre(*fruit);
         for (const char* name : {"m_pBomb1", "m_pBomb2"}) {
             const nlohmann::json* bomb = Bot::node(look, name);
             if (bomb && (*bomb)["visible"].get<bool>() && Bot::boxContains((*bomb)["box"], at))
-                return std::nullopt;
+                return {};
         }
-        return at;
+        watch_.lose();
+        return {at};
     }
 
   private:
     Bot& bot_;
     Point window_;
+    Watch watch_{window_};
 };
 
 }  // namespace game::bot

@@ -1,31 +1,108 @@
 #pragma once
 // What the bot's mini-game players share: tapping what a stage's player picks until the game
-// ends, and the readers of the win panel's stars and the map's rating stars. Free of the test
-// framework, so that the benchmark plays the same game.
-#include <functional>
+// ends, looking ahead to when a moving target will be wholly in sight, and the readers of the win
+// panel's stars and the map's rating stars. Free of the test framework, so that the benchmark
+// plays the same game.
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/bot/Bot.h"
 
 namespace game::bot {
 
-// Taps the point `pick` finds in each look at the named nodes, letting each catch fly home,
-// until the game is over; tells whether it ended on a full bar of `full`.
-inline bool tapUntilGameOver(
-    Bot& bot, int full, const std::vector<std::string>& names,
-    const std::function<std::optional<Point>(const nlohmann::json& look)>& pick) {
+// What a mini-game player does after a look: tap a point, or let frames pass before the next look.
+struct Turn {
+    std::optional<Point> tap;
+    int frames = 3;
+};
+
+// A target as one look saw it.
+struct Sighting {
+    long frame = 0;
+    std::string image;
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+inline Sighting sighting(const nlohmann::json& look, const nlohmann::json& node) {
+    const nlohmann::json& b = node["box"];
+    return {look["frame"].get<long>(), node["image"].get<std::string>(),
+            b[0].get<double>(),        b[1].get<double>(),
+            b[2].get<double>(),        b[3].get<double>()};
+}
+
+inline bool wholeInWindow(const Sighting& s, Point window) {
+    return s.x >= 0 && s.y >= 0 && s.x + s.w <= window.x && s.y + s.h <= window.y;
+}
+
+// Frames until a target moving on as it did between two sightings lies wholly in the window;
+// none when it is not coming into sight.
+inline std::optional<double> framesIntoSight(const Sighting& before, const Sighting& now,
+                                             Point window) {
+    const double dt = double(now.frame - before.frame);
+    if (dt <= 0 || now.image != before.image)
+        return std::nullopt;
+    double need = 0;
+    // One edge: how far past the window it is and how fast it comes back.
+    auto edge = [&](double outside, double towards) {
+        if (outside <= 0)
+            return true;
+        if (towards <= 0)
+            return false;
+        need = std::max(need, outside / towards);
+        return true;
+    };
+    const double vx = (now.x - before.x) / dt, vy = (now.y - before.y) / dt;
+    if (edge(-now.x, vx) && edge(-now.y, vy) && edge(now.x + now.w - window.x, -vx) &&
+        edge(now.y + now.h - window.y, -vy))
+        return need;
+    return std::nullopt;
+}
+
+// Follows one moving target from look to look and tells how long to let it move while it is not
+// wholly in sight: a frame short of when it comes into sight at its present speed, never past the
+// shortest stay in sight of any target (a swing's load speeds up as it comes), and a few frames
+// while it is not yet seen coming.
+class Watch {
+  public:
+    explicit Watch(Point window) : window_(window) {}
+
+    // None while the target is wholly in sight; else the frames to run before the next look.
+    std::optional<int> untilInSight(const nlohmann::json& look, const nlohmann::json& node) {
+        const Sighting now = sighting(look, node);
+        const std::optional<Sighting> before = std::exchange(last_, now);
+        if (wholeInWindow(now, window_))
+            return std::nullopt;
+        constexpr int kShortest = 3, kLongest = 15;
+        const std::optional<double> need =
+            before ? framesIntoSight(*before, now, window_) : std::nullopt;
+        return need ? std::clamp(int(*need) - 1, kShortest, kLongest) : kShortest;
+    }
+    // The target was caught or is gone: the next one is a new target.
+    void lose() { last_.reset(); }
+
+  private:
+    Point window_;
+    std::optional<Sighting> last_;
+};
+
+// Plays a mini-game with `player` (names(): what it looks at; next(look): its turn) until the
+// game is over, letting each catch fly home; tells whether it ended on a full bar of `full`.
+template <class Player>
+bool tapUntilGameOver(Bot& bot, Player& player, int full) {
     for (int round = 0; round < 3000; ++round) {
-        const nlohmann::json s = bot.look(names);
+        const nlohmann::json s = bot.look(player.names());
         const nlohmann::json& state = s["state"];
         if (state["m_bGameOver"].get<bool>())
             return state["m_nOverType"] == 0 && state["m_nGameScore"] == full;
-        if (auto at = pick(s)) {
-            bot.tap(*at);
+        const Turn turn = player.next(s);
+        if (turn.tap) {
+            bot.tap(*turn.tap);
             bot.frames(30);  // its flight into the bar
         } else {
-            bot.frames(3);
+            bot.frames(turn.frames);
         }
     }
     return false;

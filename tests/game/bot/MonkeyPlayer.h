@@ -1,7 +1,9 @@
 #pragma once
 // Stage 4 played by touch through the bot: it reads the swing from a look at its nodes and taps the
-// monkey it sees, never the dynamite.
+// monkey it sees, never the dynamite; a load still swinging in is left to come most of the way.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/game/bot/MiniGamePlay.h"
 
@@ -13,34 +15,40 @@ class MonkeyPlayer {
 
     // Catches monkeys from the running monkey stage until the game ends; tells whether it ended
     // on a full bar.
-    bool fillTheBar() {
-        return tapUntilGameOver(bot_, 10, {"m_pSwing", "m_pMonkey", "m_pMapItem", "m_pSpreadItem"},
-                                [this](const nlohmann::json& look) { return monkeyInSight(look); });
+    bool fillTheBar() { return tapUntilGameOver(bot_, *this, 10); }
+
+    const std::vector<std::string>& names() const {
+        static const std::vector<std::string> looked = {"m_pSwing", "m_pMonkey", "m_pMapItem",
+                                                        "m_pSpreadItem"};
+        return looked;
     }
 
     // The centre of the drawn monkey while the swing carries one wholly in sight and clear of the
-    // menu bar's buttons.
-    std::optional<Point> monkeyInSight(const nlohmann::json& look) const {
+    // menu bar's buttons; else how long to let it swing.
+    Turn next(const nlohmann::json& look) {
         const nlohmann::json* swing = Bot::node(look, "m_pSwing");
         const nlohmann::json* load = Bot::node(look, "m_pMonkey");
-        if (!swing || !load || !(*swing)["visible"].get<bool>() || (*load)["image"] == "zhayao.png")
-            return std::nullopt;
-        const nlohmann::json& b = (*load)["box"];
-        const double x = b[0], y = b[1], w = b[2], h = b[3];
-        if (x < 0 || y < 0 || x + w > window_.x || y + h > window_.y)
-            return std::nullopt;
+        if (!swing || !load || !(*swing)["visible"].get<bool>() ||
+            (*load)["image"] == "zhayao.png") {
+            watch_.lose();
+            return {};
+        }
+        if (std::optional<int> wait = watch_.untilInSight(look, *load))
+            return {std::nullopt, *wait};
         const Point at = Bot::centre(*load);
         for (const char* button : {"m_pMapItem", "m_pSpreadItem"}) {
             const nlohmann::json* item = Bot::node(look, button);
             if (item && Bot::boxContains((*item)["box"], at))
-                return std::nullopt;
+                return {};
         }
-        return at;
+        watch_.lose();
+        return {at};
     }
 
   private:
     Bot& bot_;
     Point window_;
+    Watch watch_{window_};
 };
 
 }  // namespace game::bot

@@ -69,29 +69,21 @@ void playBear(bot::Bot& bot, Rng& rng) {
     playATask(bot, rng, kTasks);
 }
 
-// A few rounds of a mini-game's good play: tap what `pick` finds, else let time pass.
+// A few rounds of a mini-game's good play: tap what its player picks, else let time pass.
 template <class Player>
 void catchSome(bot::Bot& bot, Rng& rng) {
     Player player(bot);
     for (int round = rng.between(5, 40); round > 0; --round) {
-        const nlohmann::json s = bot.snapshot();
+        const nlohmann::json s = bot.look(player.names());
         if (s["state"].value("m_bGameOver", false))
             return;
-        if (auto at = player.pick(s["tree"]))
-            bot.tap(*at);
+        const bot::Turn turn = player.next(s);
+        if (turn.tap)
+            bot.tap(*turn.tap);
         else
-            bot.frames(3);
+            bot.frames(turn.frames);
     }
 }
-
-struct Fruit : bot::FruitPlayer {
-    using FruitPlayer::FruitPlayer;
-    std::optional<bot::Point> pick(const nlohmann::json& tree) const { return safeFruit(tree); }
-};
-struct Monkey : bot::MonkeyPlayer {
-    using MonkeyPlayer::MonkeyPlayer;
-    std::optional<bot::Point> pick(const nlohmann::json& tree) const { return monkeyInSight(tree); }
-};
 
 const std::vector<std::string> kStageFramePokes = {
     "m_pSpreadItem", "m_pVoiceItem", "m_pHomeItem", "m_pMapItem", "m_pWelcomeClose", "failClose",
@@ -119,7 +111,7 @@ const std::vector<SceneRow>& sceneTable() {
          2,
          3,
          {"m_pFruit", "m_pFruit", "m_pFruit", "m_pBomb1", "m_pBomb2"},
-         catchSome<Fruit>},
+         catchSome<bot::FruitPlayer>},
         {"LittleGirl",
          3,
          1,
@@ -130,7 +122,7 @@ const std::vector<SceneRow>& sceneTable() {
          4,
          3,
          {"m_pMonkey", "m_pMonkey", "m_pMonkey", "m_pSwing"},
-         catchSome<Monkey>},
+         catchSome<bot::MonkeyPlayer>},
         {"Bear",
          5,
          1,
