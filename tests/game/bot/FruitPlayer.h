@@ -47,7 +47,8 @@ class FruitPlayer {
   private:
     Bot& bot_;
     Point window_;
-    Watch watch_{window_};
+    // A fruit falls at a steady speed and stays in sight for seconds.
+    Watch watch_{window_, 60};
 };
 
 }  // namespace game::bot

@@ -4,6 +4,7 @@
 // panel's stars and the map's rating stars. Free of the test framework, so that the benchmark
 // plays the same game.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,12 +63,14 @@ inline std::optional<double> framesIntoSight(const Sighting& before, const Sight
 }
 
 // Follows one moving target from look to look and tells how long to let it move while it is not
-// wholly in sight: a frame short of when it comes into sight at its present speed, never past the
-// shortest stay in sight of any target (a swing's load speeds up as it comes), and a few frames
-// while it is not yet seen coming.
+// wholly in sight: until it comes into sight at its present speed, but never longer than
+// `longest` frames (a target that speeds up arrives sooner and must not have gone again), and a
+// few frames while it is not yet seen coming.
 class Watch {
   public:
-    explicit Watch(Point window) : window_(window) {}
+    static constexpr int kShortest = 3;
+
+    Watch(Point window, int longest) : window_(window), longest_(longest) {}
 
     // None while the target is wholly in sight; else the frames to run before the next look.
     std::optional<int> untilInSight(const nlohmann::json& look, const nlohmann::json& node) {
@@ -75,16 +78,17 @@ class Watch {
         const std::optional<Sighting> before = std::exchange(last_, now);
         if (wholeInWindow(now, window_))
             return std::nullopt;
-        constexpr int kShortest = 3, kLongest = 15;
         const std::optional<double> need =
             before ? framesIntoSight(*before, now, window_) : std::nullopt;
-        return need ? std::clamp(int(*need) - 1, kShortest, kLongest) : kShortest;
+        return need ? std::clamp(int(std::ceil(*need)), kShortest, longest_) : kShortest;
     }
+    int longest() const { return longest_; }
     // The target was caught or is gone: the next one is a new target.
     void lose() { last_.reset(); }
 
   private:
     Point window_;
+    int longest_;
     std::optional<Sighting> last_;
 };
 

@@ -28,10 +28,14 @@ class MonkeyPlayer {
     Turn next(const nlohmann::json& look) {
         const nlohmann::json* swing = Bot::node(look, "m_pSwing");
         const nlohmann::json* load = Bot::node(look, "m_pMonkey");
-        if (!swing || !load || !(*swing)["visible"].get<bool>() ||
-            (*load)["image"] == "zhayao.png") {
+        if (!swing || !load || !(*swing)["visible"].get<bool>()) {
             watch_.lose();
             return {};
+        }
+        // Dynamite swings on to the end of its sweep before the next load comes.
+        if ((*load)["image"] == "zhayao.png") {
+            watch_.lose();
+            return {std::nullopt, watch_.longest()};
         }
         if (std::optional<int> wait = watch_.untilInSight(look, *load))
             return {std::nullopt, *wait};
@@ -48,7 +52,8 @@ class MonkeyPlayer {
   private:
     Bot& bot_;
     Point window_;
-    Watch watch_{window_};
+    // A load speeds up as it swings in: looked at again within a quarter of a second.
+    Watch watch_{window_, 15};
 };
 
 }  // namespace game::bot

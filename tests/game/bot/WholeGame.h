@@ -59,14 +59,15 @@ inline const std::vector<StageRow>& stages() {
     return rows;
 }
 
-// Waits for the result panel's button to be up and settled.
+// Waits for the result panel's button to be up and settled, looking twice a second: the panel
+// comes seconds after the last task, and the bot waits for it to settle anyway.
 inline bool waitForPanel(Bot& bot, const char* button) {
     const bool up = bot.waitUntil(
         [button](const nlohmann::json& s) {
             const nlohmann::json* b = Bot::node(s, button);
             return b && (*b)["visible"].get<bool>();
         },
-        15, 10, {button});
+        15, 30, {button});
     bot.wait(1.5);  // the panel slides into place and a mini-game's stars pop
     return up;
 }
