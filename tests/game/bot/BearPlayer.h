@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "tests/game/bot/Bot.h"
+#include "tests/game/bot/ToolCopies.h"
 
 namespace game::bot {
 
 class BearPlayer {
   public:
-    explicit BearPlayer(Bot& bot) : bot_(bot), window_(bot.window()) {}
+    explicit BearPlayer(Bot& bot) : bot_(bot), window_(bot.window()), copies_(bot) {}
 
     // Five blows: each starts with a move over the melon and lands 1.4 s later.
     void melon() {
@@ -81,14 +81,8 @@ class BearPlayer {
   private:
     void pickUp(const std::string& tool) { bot_.down(*bot_.centreOf(tool)); }
 
-    // The finger that puts the tweezers' tip on `target` (the copy is drawn at u = W/1536).
     Point tweezersOn(Point target) {
-        if (tweezers_.x == 0) {
-            const nlohmann::json copy = *bot_.find("m_pTweezersMove");
-            tweezers_ = {copy["size"][0].get<double>(), copy["size"][1].get<double>()};
-        }
-        const double u = window_.x / 1536;
-        return {target.x + tweezers_.x * u * 0.435065, target.y - tweezers_.y * u * 0.0172414};
+        return copies_.fingerFor("m_pTweezersMove", {-0.435065, 0.0172414}, target);
     }
 
     // In steps of at most 10 points, so that the hive keeps up with the glove.
@@ -102,7 +96,7 @@ class BearPlayer {
 
     Bot& bot_;
     Point window_;
-    Point tweezers_;  // the dragged copy's content size, read once
+    ToolCopies copies_;
 };
 
 }  // namespace game::bot

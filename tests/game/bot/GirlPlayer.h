@@ -3,34 +3,31 @@
 // them. Places on the picture are read from the background's box in the snapshot.
 #include <string>
 
-#include "tests/game/bot/Bot.h"
+#include <optional>
+
+#include "tests/game/bot/ToolCopies.h"
 
 namespace game::bot {
 
 class GirlPlayer {
   public:
-    explicit GirlPlayer(Bot& bot) : bot_(bot), window_(bot.window()) {}
+    explicit GirlPlayer(Bot& bot) : bot_(bot), copies_(bot) {}
 
-    // A point fixed on the background, in fractions of its size from its centre.
+    // A point fixed on the background, in fractions of its size from its centre; the background
+    // stays where the stage put it.
     Point onBackground(double kx, double ky) {
-        const nlohmann::json b = (*bot_.find("m_pBackground"))["box"];
+        if (!background_)
+            background_ = (*bot_.find("m_pBackground"))["box"];
+        const nlohmann::json& b = *background_;
         const double w = b[2], h = b[3];
         return {b[0].get<double>() + w * (0.5 + kx), b[1].get<double>() + h * (0.5 + ky)};
-    }
-
-    // The finger position that puts the working end of a copy (in fractions of its drawn size,
-    // drawn at u = W/1536) on `target`.
-    Point fingerFor(const char* copy, double tipX, double tipY, Point target) {
-        const nlohmann::json c = *bot_.find(copy);
-        const double u = window_.x / 1536;
-        return {target.x - c["size"][0].get<double>() * u * tipX,
-                target.y - c["size"][1].get<double>() * u * tipY};
     }
 
     // The scissors cut the twig; the shoe falls, and is carried onto the foot.
     void shoe() {
         bot_.down(*bot_.centreOf("m_pScissors"));
-        bot_.move(fingerFor("m_pScissorsMove", -0.432584, 0.0760869, *bot_.centreOf("m_pTwig")));
+        bot_.move(copies_.fingerFor("m_pScissorsMove", {-0.432584, 0.0760869},
+                                    *bot_.centreOf("m_pTwig")));
         bot_.up(bot_.finger());
         bot_.wait(0.8);  // fallen and landed
         bot_.down(*bot_.centreOf("m_pShoe"));
@@ -78,11 +75,12 @@ class GirlPlayer {
 
   private:
     void aimTweezers(Point target) {
-        bot_.move(fingerFor("m_pTweezersMove", -0.427778, -0.0423729, target));
+        bot_.move(copies_.fingerFor("m_pTweezersMove", {-0.427778, -0.0423729}, target));
     }
 
     Bot& bot_;
-    Point window_;
+    ToolCopies copies_;
+    std::optional<nlohmann::json> background_;  // its box
 };
 
 }  // namespace game::bot

@@ -2,35 +2,31 @@
 // Stage 1 played by touch through the bot: the rabbit's tools and how each task is done with them.
 #include <string>
 
-#include "tests/game/bot/Bot.h"
+#include "tests/game/bot/ToolCopies.h"
 
 namespace game::bot {
 
 // How the rabbit's tools are played: the shelf tool, its dragged copy, and where on the copy the
-// tool works, in fractions of the copy's drawn size (the copy is drawn at u = W/1536).
+// tool works.
 struct RabbitTool {
     const char* shelf;
     const char* copy;
-    double tipX, tipY;
+    Tip tip;
 };
-inline constexpr RabbitTool kTweezers{"m_pTweezers", "m_pTweezersMove", -0.427536, 0.0294118};
-inline constexpr RabbitTool kOintment{"m_pOintmentTube", "m_pOintmentTubeMove", -0.407143, 0};
-inline constexpr RabbitTool kDryer{"m_pDryer", "m_pDryerMove", -0.443662, 0.297619};
-inline constexpr RabbitTool kScissors{"m_pScissors", "m_pScissorsMove", -0.399329, 0.00495049};
+inline constexpr RabbitTool kTweezers{"m_pTweezers", "m_pTweezersMove", {-0.427536, 0.0294118}};
+inline constexpr RabbitTool kOintment{"m_pOintmentTube", "m_pOintmentTubeMove", {-0.407143, 0}};
+inline constexpr RabbitTool kDryer{"m_pDryer", "m_pDryerMove", {-0.443662, 0.297619}};
+inline constexpr RabbitTool kScissors{"m_pScissors", "m_pScissorsMove", {-0.399329, 0.00495049}};
 
 class RabbitPlayer {
   public:
-    explicit RabbitPlayer(Bot& bot) : bot_(bot), window_(bot.window()) {}
+    explicit RabbitPlayer(Bot& bot) : bot_(bot), copies_(bot) {}
 
-    // The finger position that puts the tool's working end on `target`.
-    Point fingerFor(const RabbitTool& t, Point target) {
-        const nlohmann::json copy = *bot_.find(t.copy);
-        const double u = window_.x / 1536;
-        return {target.x - copy["size"][0].get<double>() * u * t.tipX,
-                target.y - copy["size"][1].get<double>() * u * t.tipY};
-    }
     void pickUp(const RabbitTool& t) { bot_.down(*bot_.centreOf(t.shelf)); }
-    void aimAt(const RabbitTool& t, Point target) { bot_.move(fingerFor(t, target)); }
+    // Moves the finger so that the tool's working end lies on `target`.
+    void aimAt(const RabbitTool& t, Point target) {
+        bot_.move(copies_.fingerFor(t.copy, t.tip, target));
+    }
 
     // Sweeps the tool over every item of a list that is still there.
     void treat(const RabbitTool& t, const std::string& list, int count) {
@@ -76,7 +72,7 @@ class RabbitPlayer {
 
   private:
     Bot& bot_;
-    Point window_;
+    ToolCopies copies_;
 };
 
 }  // namespace game::bot
