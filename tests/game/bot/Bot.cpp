@@ -75,6 +75,8 @@ json Bot::send(const std::string& command) {
 }
 
 void Bot::post(const std::string& command) {
+    if (!running())
+        return;
     queue(command, std::nullopt);
     fflush(in_);
 }

@@ -32,7 +32,7 @@ class FruitPlayer {
             watch_.lose();
             return {};
         }
-        if (std::optional<int> wait = watch_.untilInSight(look, *fruit))
+        if (std::optional<int> wait = watch_.untilInSight(sighting(look, *fruit)))
             return {std::nullopt, *wait};
         const Point at = Bot::centre(*fruit);
         for (const char* name : {"m_pBomb1", "m_pBomb2"}) {

@@ -34,6 +34,15 @@ inline Sighting sighting(const nlohmann::json& look, const nlohmann::json& node)
             b[2].get<double>(),        b[3].get<double>()};
 }
 
+// The square of side 2r about a sighting's centre: the part of a target that a player wants in
+// sight before tapping its centre.
+inline Sighting around(Sighting s, double r) {
+    s.x += s.w / 2 - r;
+    s.y += s.h / 2 - r;
+    s.w = s.h = 2 * r;
+    return s;
+}
+
 inline bool wholeInWindow(const Sighting& s, Point window) {
     return s.x >= 0 && s.y >= 0 && s.x + s.w <= window.x && s.y + s.h <= window.y;
 }
@@ -62,19 +71,19 @@ inline std::optional<double> framesIntoSight(const Sighting& before, const Sight
     return std::nullopt;
 }
 
-// Follows one moving target from look to look and tells how long to let it move while it is not
-// wholly in sight: until it comes into sight at its present speed, but never longer than
-// `longest` frames (a target that speeds up arrives sooner and must not have gone again), and a
-// few frames while it is not yet seen coming.
+// Follows one moving target from look to look and tells how long to let it move while what the
+// player wants of it is not in sight: until it comes into sight at its present speed, but never
+// longer than `longest` frames (a target that speeds up arrives sooner and must not have gone
+// again), and a few frames while it is not yet seen coming.
 class Watch {
   public:
     static constexpr int kShortest = 3;
 
     Watch(Point window, int longest) : window_(window), longest_(longest) {}
 
-    // None while the target is wholly in sight; else the frames to run before the next look.
-    std::optional<int> untilInSight(const nlohmann::json& look, const nlohmann::json& node) {
-        const Sighting now = sighting(look, node);
+    // None while the sighting lies wholly in the window; else the frames to run before the next
+    // look.
+    std::optional<int> untilInSight(const Sighting& now) {
         const std::optional<Sighting> before = std::exchange(last_, now);
         if (wholeInWindow(now, window_))
             return std::nullopt;

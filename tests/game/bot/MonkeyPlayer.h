@@ -1,6 +1,7 @@
 #pragma once
 // Stage 4 played by touch through the bot: it reads the swing from a look at its nodes and taps the
-// monkey it sees, never the dynamite; a load still swinging in is left to come most of the way.
+// monkey it sees as soon as it can reach it, never the dynamite; a load still swinging in is left
+// to come most of the way.
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ class MonkeyPlayer {
         return looked;
     }
 
-    // The centre of the drawn monkey while the swing carries one wholly in sight and clear of the
-    // menu bar's buttons; else how long to let it swing.
+    // The centre of the drawn monkey once it lies `kReach` points inside the window, clear of the
+    // menu bar's buttons: the tap hits a box of the load's size about it, however much of the
+    // load is still off the edge. Else how long to let it swing.
     Turn next(const nlohmann::json& look) {
         const nlohmann::json* swing = Bot::node(look, "m_pSwing");
         const nlohmann::json* load = Bot::node(look, "m_pMonkey");
@@ -37,7 +39,7 @@ class MonkeyPlayer {
             watch_.lose();
             return {std::nullopt, watch_.longest()};
         }
-        if (std::optional<int> wait = watch_.untilInSight(look, *load))
+        if (std::optional<int> wait = watch_.untilInSight(around(sighting(look, *load), kReach)))
             return {std::nullopt, *wait};
         const Point at = Bot::centre(*load);
         for (const char* button : {"m_pMapItem", "m_pSpreadItem"}) {
@@ -50,6 +52,8 @@ class MonkeyPlayer {
     }
 
   private:
+    static constexpr double kReach = 40;
+
     Bot& bot_;
     Point window_;
     // A load speeds up as it swings in: looked at again within a quarter of a second.

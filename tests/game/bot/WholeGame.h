@@ -37,28 +37,6 @@ bool treat(Bot& bot, void (*tasks)(Player&)) {
     return true;
 }
 
-// Every stage of the game, in map order.
-inline const std::vector<StageRow>& stages() {
-    static const std::vector<StageRow> rows = {
-        {1, "RabbitScene", 1, "askNext",
-         [](Bot& bot) { return treat<RabbitPlayer>(bot, [](RabbitPlayer& p) { p.allTasks(); }); }},
-        {2, "FruitScene", 3, "winNext", [](Bot& bot) { return FruitPlayer(bot).fillTheBar(); }},
-        {3, "LittleGirl", 1, "askNext",
-         [](Bot& bot) {
-             return treat<GirlPlayer>(bot, [](GirlPlayer& p) {
-                 p.shoe();
-                 p.stuckThings();
-                 p.tears();
-                 p.feathers();
-             });
-         }},
-        {4, "MonkeyScene", 3, "winNext", [](Bot& bot) { return MonkeyPlayer(bot).fillTheBar(); }},
-        {5, "Bear", 1, "askNext",
-         [](Bot& bot) { return treat<BearPlayer>(bot, [](BearPlayer& p) { p.allTasks(); }); }},
-    };
-    return rows;
-}
-
 // Waits for the result panel's button to be up and settled, looking twice a second: the panel
 // comes seconds after the last task, and the bot waits for it to settle anyway.
 inline bool waitForPanel(Bot& bot, const char* button) {
@@ -68,8 +46,52 @@ inline bool waitForPanel(Bot& bot, const char* button) {
             return b && (*b)["visible"].get<bool>();
         },
         15, 30, {button});
-    bot.wait(1.5);  // the panel slides into place and a mini-game's stars pop
+    // The panel slides into place and a mini-game's stars pop one after another: settled about
+    // 2.2 s after the panel's first frame.
+    bot.wait(2.25);
     return up;
+}
+
+// Plays the running mini-game to a full bar, as a child after three stars would: a lost game is
+// played again from its loss panel (a new game's draws differ, and some leave too little time for
+// a full bar), at most `tries` games.
+template <class Player>
+bool playForThreeStars(Bot& bot, int tries = 3) {
+    for (int game = 1;; ++game) {
+        if (Player(bot).fillTheBar())
+            return true;
+        if (game == tries || !waitForPanel(bot, "failReplay") || !bot.tapNode("failReplay"))
+            return false;
+        const bool fresh = bot.waitUntil(
+            [](const nlohmann::json& s) { return !s["state"].value("m_bGameOver", true); }, 2);
+        if (!fresh)
+            return false;
+        bot.wait(0.5);  // the scene has come in
+    }
+}
+
+// Every stage of the game, in map order.
+inline const std::vector<StageRow>& stages() {
+    static const std::vector<StageRow> rows = {
+        {1, "RabbitScene", 1, "askNext",
+         [](Bot& bot) { return treat<RabbitPlayer>(bot, [](RabbitPlayer& p) { p.allTasks(); }); }},
+        {2, "FruitScene", 3, "winNext",
+         [](Bot& bot) { return playForThreeStars<FruitPlayer>(bot); }},
+        {3, "LittleGirl", 1, "askNext",
+         [](Bot& bot) {
+             return treat<GirlPlayer>(bot, [](GirlPlayer& p) {
+                 p.shoe();
+                 p.stuckThings();
+                 p.tears();
+                 p.feathers();
+             });
+         }},
+        {4, "MonkeyScene", 3, "winNext",
+         [](Bot& bot) { return playForThreeStars<MonkeyPlayer>(bot); }},
+        {5, "Bear", 1, "askNext",
+         [](Bot& bot) { return treat<BearPlayer>(bot, [](BearPlayer& p) { p.allTasks(); }); }},
+    };
+    return rows;
 }
 
 // Plays from the game's start to the map after the last stage. `atPanel` sees each stage's
