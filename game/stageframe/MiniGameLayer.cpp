@@ -45,7 +45,7 @@ void MiniGameLayer::startSetUp() {
     audio().playMusic("stage4back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
-    Random::shared().seed(long(director().now()));
+    Random::shared().seedFromSeconds(director().now());
     m_sizeWin = director().windowSize();
 }
 
