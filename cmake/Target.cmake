@@ -8,14 +8,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/HeaderPackages.cmake)
 # target's root; it searches no default folder, so nothing of this machine's is found this way.
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 
-# EGL and GLES by name: the NDK has no pkg-config files, and a sysroot's would name this machine's
-# folders.
-find_library(MC_EGL_LIBRARY EGL REQUIRED)
-find_library(MC_GLES_LIBRARY GLESv2 REQUIRED)
-find_path(MC_GL_INCLUDE GLES2/gl2.h REQUIRED)
+# EGL and GLES without pkg-config: the NDK has no such files (its linker finds the platform's
+# libraries by name), and a sysroot's would name this machine's folders.
 add_library(mc_gl INTERFACE)
-target_link_libraries(mc_gl INTERFACE ${MC_GLES_LIBRARY} ${MC_EGL_LIBRARY})
-if(NOT ANDROID)
+if(ANDROID)
+  target_link_libraries(mc_gl INTERFACE GLESv2 EGL)
+else()
+  find_library(MC_EGL_LIBRARY EGL REQUIRED)
+  find_library(MC_GLES_LIBRARY GLESv2 REQUIRED)
+  find_path(MC_GL_INCLUDE GLES2/gl2.h REQUIRED)
+  target_link_libraries(mc_gl INTERFACE ${MC_GLES_LIBRARY} ${MC_EGL_LIBRARY})
   target_include_directories(mc_gl SYSTEM INTERFACE ${MC_GL_INCLUDE})
 endif()
 
@@ -43,6 +45,6 @@ if(CMAKE_CROSSCOMPILING AND NOT ANDROID)
   find_program(MC_QEMU qemu-${mc_qemu_arch} REQUIRED)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MC_QEMU} -L ${MC_SYSROOT})
   if(_mc_jvm_dir)
-    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=${MC_SYSROOT}${_mc_jvm_dir})
+    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=${_mc_jvm_dir})
   endif()
 endif()

@@ -1,5 +1,5 @@
 # The browser build (emscripten), made by tools/build-web.sh. The C libraries come from
-# tools/web-libs.sh through PKG_CONFIG_LIBDIR, so the modules' pkg_check_modules find them as
+# tools/c-libs.sh (web) through PKG_CONFIG_LIBDIR, so the modules' pkg_check_modules find them as
 # they find the system's in a native build.
 set(MC_TESTS OFF)
 set(MC_BENCH OFF)

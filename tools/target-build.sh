@@ -4,9 +4,9 @@
 # cross compiler's (aarch64-linux-gnu, arm-linux-gnueabihf), whose EGL, GLES and test libraries
 # come from a sysroot of the target's packages (tools/arm-sysroot.sh), or this machine's own
 # (x86_64-linux-gnu). With --tests also the suites, to run under qemu; with --jvm the sysroot
-# carries the JVM for the JNI suite.
+# carries the JVM for the JNI suite; with --library only libmeadowclinic.so is built.
 #
-#   tools/target-build.sh TRIPLE BUILD_DIR RESOURCES [--tests] [--jvm]     JOBS=4 by default
+#   tools/target-build.sh TRIPLE BUILD_DIR RESOURCES [--tests] [--jvm] [--library]   JOBS=4 by default
 set -euo pipefail
 
 triple=$1
@@ -15,9 +15,11 @@ resources=$(realpath "$3")
 shift 3
 tests=OFF
 jvm=
+targets=(meadowclinic meadow-clinic)
 for flag in "$@"; do
   case "$flag" in
     --tests) tests=ON ;;
+    --library) targets=(meadowclinic) ;;
     --jvm) jvm=jvm ;;
     *) echo "target-build: unknown flag $flag" >&2; exit 2 ;;
   esac
@@ -47,5 +49,5 @@ cmake -S "$here/.." -B "$build" "${cmake_args[@]}" >/dev/null
 if [ "$tests" = ON ]; then
   cmake --build "$build" -j "$jobs"
 else
-  cmake --build "$build" --target meadowclinic meadow-clinic -j "$jobs"
+  cmake --build "$build" --target "${targets[@]}" -j "$jobs"
 fi
