@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Two runs of the C libraries' recipe at once on one machine, for one toolchain, into one cache:
 # both finish, each library is built once, and no run builds where the other does. The builds are
-# stand-ins of a second each, so this costs seconds.
+# stand-ins of half a second each, so this costs seconds.
 set -euo pipefail
 recipe="$(dirname "$0")/../../tools/c-libs.sh"
 cache=$(mktemp -d)
 trap 'rm -rf "$cache"' EXIT
 toolchain=$(gcc -dumpmachine)
 
-MC_LIBS_FAKE_BUILD=1 bash "$recipe" "$toolchain" "$cache" >"$cache/a.out" 2>"$cache/a.err" &
+MC_LIBS_FAKE_BUILD=0.5 bash "$recipe" "$toolchain" "$cache" >"$cache/a.out" 2>"$cache/a.err" &
 first=$!
-MC_LIBS_FAKE_BUILD=1 bash "$recipe" "$toolchain" "$cache" >"$cache/b.out" 2>"$cache/b.err" &
+MC_LIBS_FAKE_BUILD=0.5 bash "$recipe" "$toolchain" "$cache" >"$cache/b.out" 2>"$cache/b.err" &
 second=$!
 failed=0
 wait "$first" || failed=1
