@@ -18,7 +18,12 @@ function(mc_add_test)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              MC_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # Under qemu a JVM alone takes many minutes to start and play.
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT 3600)
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # mc_add_bench(NAME target SOURCES ... LIBS ...)
