@@ -45,7 +45,7 @@ if [ "$(cat "$build/libs.path" 2>/dev/null)" != "$libs" ]; then
   rm -f "$build/CMakeCache.txt"
   echo "$libs" >"$build/libs.path"
 fi
-cmake -S "$here/.." -B "$build" "${cmake_args[@]}" >/dev/null
+cmake --no-warn-unused-cli -S "$here/.." -B "$build" "${cmake_args[@]}" >/dev/null
 if [ "$tests" = ON ]; then
   cmake --build "$build" -j "$jobs"
 else
