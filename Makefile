@@ -67,7 +67,7 @@ contact-sheet: setup $(REL_DIR)/CMakeCache.txt
 # The game as a web page in $(WEB_DIR)/page; the asset tools run natively in the release build.
 web: setup $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) --target assets -j $(JOBS)
-	@bash tools/build-web.sh $(WEB_DIR) $(REL_DIR)/resources
+	@JOBS=$(JOBS) bash tools/build-web.sh $(WEB_DIR) $(REL_DIR)/resources
 
 serve-web: web
 	node host/web/serve.mjs $(WEB_DIR)/page $(WEB_PORT)

@@ -44,6 +44,8 @@ bool encodeWebp(const Image& picture, int quality, std::vector<uint8_t>& out, st
     config.lossless = quality < 0;
     config.quality = quality < 0 ? 100.f : float(quality);
     config.method = 5;
+    // Tuned for the measure, not the eye: noise shaping spends bits where PSNR does not look.
+    config.sns_strength = 0;
     // The colour under transparent pixels never shows: the encoder may flatten it.
     config.exact = 0;
     Encoded e;
@@ -98,11 +100,14 @@ bool chooseWebp(const Image& picture, WebpChoice& out, std::string& error) {
             lo = q + 1;
         }
     }
-    if (best.quality == -2) {
-        best.quality = -1;
-        if (!encodeWebp(picture, -1, best.file, error))
-            return false;
-        best.psnr = measured(picture, best.file, error);
+    // Flat art with many sharp edges (the atlases) may come out smaller without loss.
+    WebpChoice exact;
+    exact.quality = -1;
+    if (!encodeWebp(picture, -1, exact.file, error))
+        return false;
+    if (best.quality == -2 || exact.file.size() < best.file.size()) {
+        exact.psnr = measured(picture, exact.file, error);
+        best = std::move(exact);
     }
     out = std::move(best);
     return out.psnr >= 0;

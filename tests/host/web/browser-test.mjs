@@ -5,9 +5,11 @@
 //
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
-// Prints the download sizes and the time to the title. Exits 0 when every check passed.
+// The first load runs under network emulation (5 Mbit/s, 40 ms) and counts the bytes fetched
+// before the title: at most 2.5 MB. Prints the time to the title too, but checks no time (the
+// bench does: tools/bench-web.sh). Exits 0 when every check passed.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -147,8 +149,6 @@ async function main() {
   rmSync(work, { recursive: true, force: true });
   mkdirSync(work, { recursive: true });
   const scenes = nativeRun();
-  const sizes = ['index.html', 'index.js', 'index.wasm', 'index.data'].map((f) => `${f} ${(statSync(join(pageDir, f)).size / 1e6).toFixed(2)} MB`);
-  console.log(`download: ${sizes.join(', ')}`);
 
   const { server, url } = await serve();
   const browser = await launch();
@@ -158,10 +158,22 @@ async function main() {
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => { if (/abort|stopped/i.test(m.text())) errors.push(m.text()); });
 
+    const net = await page.createCDPSession();
+    await net.send('Network.enable');
+    await net.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
+      downloadThroughput: 5e6 / 8, uploadThroughput: 5e6 / 8 });
+    const fetched = new Map();
+    net.on('Network.loadingFinished', (e) => fetched.set(e.requestId, e.encodedDataLength));
     await page.goto(url, { waitUntil: 'load' });
     await waitForScene(page, scenes.title, 60);
     const toTitle = await page.evaluate(() => performance.now());
-    console.log(`time to the title: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
+    const before = [...fetched.values()].reduce((a, b) => a + b, 0);
+    await net.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
+      downloadThroughput: -1, uploadThroughput: -1 });
+    console.log(`time to the title at 5 Mbit/s, 40 ms: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
+    check(before <= 2.5e6, `bytes before the title at most 2.5 MB (${(before / 1e6).toFixed(2)} MB in ${fetched.size} responses)`);
+    const covering = await page.evaluate(() => [Module.meadowPage.covering(), Module.meadowForm]);
+    check(covering[0] === '' && covering[1] === 'webp', `no page state covers the title, the pictures came as WebP (${covering.join(', ')})`);
     // A headless browser lets pages play at once; a player's holds the sound until a touch.
     const audioBefore = await page.evaluate(async () => {
       const context = Module.SDL2?.audioContext;
