@@ -17,7 +17,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
   if (!files) return;
 
-  var form = Module.meadowTextureForm();
+  // "?pictures=webp" or "=astc" overrides the choice, for trying either form on one browser.
+  var asked = new URLSearchParams(location.search).get('pictures');
+  var form = asked === 'webp' || asked === 'astc' ? asked : Module.meadowTextureForm();
   var startPackages = ['start', 'pictures-' + form];
   var installed = {};
   var fetched = {};

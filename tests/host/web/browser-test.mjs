@@ -172,8 +172,10 @@ async function main() {
       downloadThroughput: -1, uploadThroughput: -1 });
     console.log(`time to the title at 5 Mbit/s, 40 ms: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
     check(before <= 2.5e6, `bytes before the title at most 2.5 MB (${(before / 1e6).toFixed(2)} MB in ${fetched.size} responses)`);
-    const covering = await page.evaluate(() => [Module.meadowPage.covering(), Module.meadowForm]);
-    check(covering[0] === '' && covering[1] === 'webp', `no page state covers the title, the pictures came as WebP (${covering.join(', ')})`);
+    const shown = await page.evaluate(() => [Module.meadowPage.covering(), Module.meadowForm,
+      document.createElement('canvas').getContext('webgl').getSupportedExtensions().includes('WEBGL_compressed_texture_astc')]);
+    check(shown[0] === '' && shown[1] === (shown[2] ? 'astc' : 'webp'),
+      `no page state covers the title; the pictures came as ${shown[1]}, as WebGL ${shown[2] ? 'takes' : 'does not take'} ASTC`);
     // A headless browser lets pages play at once; a player's holds the sound until a touch.
     const audioBefore = await page.evaluate(async () => {
       const context = Module.SDL2?.audioContext;
@@ -186,13 +188,15 @@ async function main() {
     check(titleShare > 0.85, `title matches the native screenshot (${(titleShare * 100).toFixed(1)} % of pixels)`);
 
     await touchNode(page, 'm_pStartItem');
-    await waitForScene(page, scenes.map, 10);
+    await waitForScene(page, scenes.map, 20);
     await sleep(300);
     const audioAfter = await page.evaluate(() => Module.SDL2?.audioContext?.state);
     check(audioBefore === 'suspended' && audioAfter === 'running', `sound starts with the first touch (${audioBefore} -> ${audioAfter})`);
     await sleep(1200);
     await touchNode(page, 'm_pStageItem1');
     await waitForScene(page, scenes.rabbit, 10);
+    // The stages' sounds are fetched once the map shows; a stage opened before they came waits.
+    await page.waitForFunction(() => Module.meadowPage.covering() === '', { timeout: 20000 });
     await sleep(2000);
     const p = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height * (1 - 60 / 1024)]; });
     await page.touchscreen.tap(p[0], p[1]);
@@ -217,6 +221,16 @@ async function main() {
     const third = await waitForScene(page, scenes.title, 60);
     const left = await page.evaluate(() => localStorage.length);
     check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
+
+    // The other form of the pictures draws the same title.
+    const other = shown[1] === 'astc' ? 'webp' : 'astc';
+    if (other === 'webp' || shown[2]) {
+      await page.goto(`${url}?pictures=${other}`, { waitUntil: 'load' });
+      await waitForScene(page, scenes.title, 60);
+      await sleep(2500);
+      const otherShare = await matchShare(page, 'native-title.png');
+      check(otherShare > 0.85, `the title from the ${other} pictures matches the native screenshot (${(otherShare * 100).toFixed(1)} % of pixels)`);
+    }
 
     // The autoplay neither reads nor writes the player's saves (the sound switched off above).
     await wholeGame(page, url);
