@@ -21,7 +21,8 @@
 EM_JS(void, settingsSaved, (), { Module.meadowSettingsSaved(); });
 // packages.js: whether the scene's package is in (the frame waits otherwise), and which scene
 // now shows, so that the next scenes' packages are fetched ahead of their use.
-EM_JS(int, sceneReady, (const char* scene), { return Module.meadowSceneReady(UTF8ToString(scene)); });
+EM_JS(int, sceneReady, (const char* scene),
+      { return Module.meadowSceneReady(UTF8ToString(scene)); });
 EM_JS(void, sceneShown, (const char* scene), { Module.meadowSceneShown(UTF8ToString(scene)); });
 
 namespace {
