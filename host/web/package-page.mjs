@@ -49,7 +49,9 @@ for (const file of walk(resources).sort()) {
   } else if (rel.startsWith('music/')) {
     const name = rel.slice('music/'.length);
     const pkg = titleSounds.includes(name) ? 'start' : mapSounds.includes(name) ? 'map' : 'stages';
-    packages[pkg].push([at, file]);
+    // The music's web copy is at a lower bit rate (mc_synth --web).
+    const web = join(webForms, rel);
+    packages[pkg].push([at, existsSync(web) ? web : file]);
   } else {
     packages.start.push([at, file]);
   }
