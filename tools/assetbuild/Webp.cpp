@@ -46,6 +46,8 @@ bool encodeWebp(const Image& picture, int quality, std::vector<uint8_t>& out, st
     config.method = 5;
     // Tuned for the measure, not the eye: noise shaping spends bits where PSNR does not look.
     config.sns_strength = 0;
+    config.alpha_quality = 80;
+    config.alpha_filtering = 2;
     // The colour under transparent pixels never shows: the encoder may flatten it.
     config.exact = 0;
     Encoded e;

@@ -127,6 +127,48 @@ async function matchShare(page, nativePng) {
   }, shot, native, W, H);
 }
 
+// The stages' package fails to arrive: the map stays usable under the "no connection" badge, a
+// stage opened meanwhile waits on the loading picture, and once the package comes the stage plays
+// on with its sounds in place. A context of its own, so that nothing is in the cache.
+async function lostConnection(browser, url, scenes) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    let failing = true, refused = 0;
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+      if (failing && /\/stages\.[0-9a-f]+\.pack$/.test(r.url())) {
+        refused++;
+        r.abort('internetdisconnected');
+      } else {
+        r.continue();
+      }
+    });
+    const state = () => page.evaluate(() => ({ covering: Module.meadowPage.covering(), offline: Module.meadowPage.shown('offline') }));
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForScene(page, scenes.title, 60);
+    await sleep(1000);
+    await touchNode(page, 'm_pStartItem');
+    await waitForScene(page, scenes.map, 20);
+    await page.waitForFunction(() => Module.meadowPage.shown('offline'), { timeout: 10000 });
+    const onMap = await state();
+    check(onMap.covering === '' && onMap.offline, `a package that fails shows the no-connection badge and leaves the map usable (${JSON.stringify(onMap)})`);
+    await sleep(1000);
+    await touchNode(page, 'm_pStageItem1');
+    await waitForScene(page, scenes.rabbit, 10);
+    await sleep(500);
+    const waiting = await state();
+    check(waiting.covering === 'loading', `a stage opened before its package waits on the loading picture (${JSON.stringify(waiting)})`);
+    failing = false;
+    const came = await page.waitForFunction(() => Module.meadowPage.covering() === '' && !Module.meadowPage.shown('offline'),
+      { timeout: 40000, polling: 200 }).then(() => true, () => false);
+    const there = await page.evaluate(() => FS.analyzePath('/resources/music/stage5back.mp3').exists);
+    check(came && there && refused >= 2, `...tried again (${refused} refused) until it came, and the stage plays on with its sounds (${came}, ${there})`);
+  } finally {
+    await context.close();
+  }
+}
+
 // The stage states a finished game leaves: treatment stages 1, the others 3.
 const doneStages = { Stage1State: 1, Stage2State: 3, Stage3State: 1, Stage4State: 3, Stage5State: 1 };
 
@@ -231,6 +273,8 @@ async function main() {
       const otherShare = await matchShare(page, 'native-title.png');
       check(otherShare > 0.85, `the title from the ${other} pictures matches the native screenshot (${(otherShare * 100).toFixed(1)} % of pixels)`);
     }
+
+    await lostConnection(browser, url, scenes);
 
     // The autoplay neither reads nor writes the player's saves (the sound switched off above).
     await wholeGame(page, url);
