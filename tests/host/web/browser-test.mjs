@@ -198,7 +198,12 @@ async function main() {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    page.on('console', (m) => { if (/abort|stopped/i.test(m.text())) errors.push(m.text()); });
+    const consoleLines = [];
+    page.on('console', (m) => {
+      // The browser's own notices (SDL's audio node is deprecated) are not the game's.
+      if (!/ is deprecated/.test(m.text())) consoleLines.push(m.text());
+      if (/abort|stopped/i.test(m.text())) errors.push(m.text());
+    });
 
     const net = await page.createCDPSession();
     await net.send('Network.enable');
@@ -214,6 +219,7 @@ async function main() {
       downloadThroughput: -1, uploadThroughput: -1 });
     console.log(`time to the title at 5 Mbit/s, 40 ms: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
     check(before <= 2.5e6, `bytes before the title at most 2.5 MB (${(before / 1e6).toFixed(2)} MB in ${fetched.size} responses)`);
+    check(consoleLines.length === 0, `the console stays quiet (${consoleLines.length} lines: ${consoleLines.slice(0, 3).join(' | ')})`);
     const shown = await page.evaluate(() => [Module.meadowPage.covering(), Module.meadowForm,
       document.createElement('canvas').getContext('webgl').getSupportedExtensions().includes('WEBGL_compressed_texture_astc')]);
     check(shown[0] === '' && shown[1] === (shown[2] ? 'astc' : 'webp'),
@@ -267,8 +273,10 @@ async function main() {
     // The other form of the pictures draws the same title.
     const other = shown[1] === 'astc' ? 'webp' : 'astc';
     if (other === 'webp' || shown[2]) {
-      await page.goto(`${url}?pictures=${other}`, { waitUntil: 'load' });
+      consoleLines.length = 0;
+      await page.goto(`${url}?pictures=${other}&verbose=1`, { waitUntil: 'load' });
       await waitForScene(page, scenes.title, 60);
+      check(consoleLines.includes('WHAT HAPPEND'), `with ?verbose=1 the game's log reaches the console (${consoleLines.length} lines)`);
       await sleep(2500);
       const otherShare = await matchShare(page, 'native-title.png');
       check(otherShare > 0.85, `the title from the ${other} pictures matches the native screenshot (${(otherShare * 100).toFixed(1)} % of pixels)`);
