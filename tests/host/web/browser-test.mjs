@@ -220,6 +220,8 @@ async function main() {
     console.log(`time to the title at 5 Mbit/s, 40 ms: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
     check(before <= 2.5e6, `bytes before the title at most 2.5 MB (${(before / 1e6).toFixed(2)} MB in ${fetched.size} responses)`);
     check(consoleLines.length === 0, `the console stays quiet (${consoleLines.length} lines: ${consoleLines.slice(0, 3).join(' | ')})`);
+    const fill = await page.evaluate(() => Module.meadowPage.fill());
+    check(fill === 1, `the loading picture filled with the bytes (${fill})`);
     const shown = await page.evaluate(() => [Module.meadowPage.covering(), Module.meadowForm,
       document.createElement('canvas').getContext('webgl').getSupportedExtensions().includes('WEBGL_compressed_texture_astc')]);
     check(shown[0] === '' && shown[1] === (shown[2] ? 'astc' : 'webp'),
