@@ -20,6 +20,12 @@ TEST_ARM_ROOT := build/test-arm
 
 .PHONY: setup test bench run build release soak contact-sheet fuzz clean web serve-web arm test-arm lib-check
 
+# The page's first load, timed under a phone's connection (the browser test counts its bytes).
+.PHONY: bench-web
+bench-web: web
+	cd tests/host/web && { [ -f node_modules/.package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; }
+	node bench/web/first-load.mjs $(WEB_DIR)/page
+
 setup:
 	@bash tools/setup.sh
 
@@ -79,7 +85,7 @@ contact-sheet: setup $(REL_DIR)/CMakeCache.txt
 # The game as a web page in $(WEB_DIR)/page; the asset tools run natively in the release build.
 web: setup $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) --target assets -j $(JOBS)
-	@bash tools/build-web.sh $(WEB_DIR) $(REL_DIR)/resources
+	@JOBS=$(JOBS) bash tools/build-web.sh $(WEB_DIR) $(REL_DIR)/resources
 
 serve-web: web
 	node host/web/serve.mjs $(WEB_DIR)/page $(WEB_PORT)

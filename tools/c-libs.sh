@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries the game links (zlib, libspng, lz4, libplist, FreeType; for the web also
-# SDL2 and SDL2_mixer) from Debian's source packages for one toolchain, static and (outside the
+# SDL2, SDL2_mixer and libwebp's decoder) from Debian's source packages for one toolchain, static and (outside the
 # web) position-independent, so that libmeadowclinic.so carries them inside. Each lands in a
 # folder of the cache named for the toolchain, the compiler's version, its source version and the
 # recipe's revision, so a second run, or CI on the same machine, finds it there and builds nothing.
@@ -48,7 +48,7 @@ case "$toolchain" in
     # Read whole: emcc fails on a pipe closed early.
     version=$(emcc --version)
     cc_version=em$(sed -n -E '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p' <<<"$version")
-    libs+=(libsdl2 libsdl2-mixer)
+    libs+=(libsdl2 libsdl2-mixer libwebp)
     ;;
   "$(gcc -dumpmachine 2>/dev/null)")
     # This machine's own compiler, for a library that carries its C libraries inside.
@@ -239,6 +239,18 @@ build_libsdl2-mixer() {
   write_pc "$1" SDL2_mixer "${2%%+*}" '${prefix}/lib/libSDL2_mixer.a' "sdl2" /SDL2
 }
 
+build_libwebp() {
+  # The decoder alone: the page decodes the pictures' web forms, the build machine makes them.
+  mkdir -p "$1/lib" "$1/include/webp" obj
+  local c
+  for c in src/dec/*.c src/dsp/*.c src/utils/*.c; do
+    $cc $cflags -c "$c" -o "obj/$(basename "$(dirname "$c")")_$(basename "$c" .c).o" -I. -Isrc >&2
+  done
+  $ar rcs "$1/lib/libwebp.a" obj/*.o
+  cp src/webp/decode.h src/webp/types.h "$1/include/webp/"
+  write_pc "$1" libwebp "$2" "-lwebp" ""
+}
+
 # write_pc PREFIX NAME VERSION LIBS REQUIRES [INCLUDE_SUBFOLDER]
 write_pc() {
   mkdir -p "$1/lib/pkgconfig"
@@ -281,7 +293,7 @@ build_one() {
 
 # Source package, then the recipe's revision: raise it when a recipe changes.
 declare -A revision=([zlib]=1 [libspng]=1 [lz4]=1 [libplist]=1 [freetype]=1 [libsdl2]=1
-  [libsdl2-mixer]=3)
+  [libsdl2-mixer]=3 [libwebp]=1)
 root="$cache/$toolchain-$cc_version"
 mkdir -p "$root" "$apt_dir"
 [ -n "${MC_LIBS_FAKE_BUILD:-}" ] || [ -n "$(ls -A "$apt_dir/lists" 2>/dev/null | grep -v partial || true)" ] ||
