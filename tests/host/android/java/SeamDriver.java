@@ -27,6 +27,10 @@ public final class SeamDriver {
             ClinicRenderer.nativeInit(40000, 1000);
             HostDriver.frames(2);
             HostDriver.check("the game starts on a capped surface", ClinicRenderer.nativeSceneName().equals("loading"));
+            // On a surface of a usual size again, the loading runs to its end.
+            ClinicRenderer.nativeInit(HostDriver.W, HostDriver.H);
+            waitForTitle();
+            HostDriver.check("title after the capped surface", ClinicRenderer.nativeSceneName().equals("MainScene"));
             return HostDriver.failures;
         }
         misuse();
@@ -94,8 +98,12 @@ public final class SeamDriver {
             ++badRuns;
             HostDriver.frames(3);
         }
-        for (int i = 0; i < 12000 && !ClinicRenderer.nativeSceneName().equals("MapScene")
-                && !ClinicRenderer.nativeSceneName().equals("MainScene"); ++i) {
+        waitForTitle();
+    }
+
+    // The pictures decode on the loader's threads: up to a minute of wall time.
+    private static void waitForTitle() throws Exception {
+        for (int i = 0; i < 12000 && !ClinicRenderer.nativeSceneName().equals("MainScene"); ++i) {
             HostDriver.frame();
             Thread.sleep(5);
         }
