@@ -7,13 +7,12 @@
 #include "game/app/GameState.h"
 #include "game/app/Snapshot.h"
 #include "game/app/StageTable.h"
-#include "game/scenes/Loading.h"
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::director();
     InitSource();
     director.setAnimationInterval(1.0 / 60);
-    director.runWithScene(loading::scene());
+    director.runWithScene(game::firstScene());
     return true;
 }
 

@@ -44,6 +44,9 @@ int nextStage(int stage);
 // into the game, such as a test's); returns its number. Before the map first shows.
 int addStage(const StageRow& row);
 
+// The scene the game starts with: the loading splash.
+engine::RefPtr<engine::Scene> firstScene();
+
 // Replace the running scene. A stage without a row logs one line and does nothing.
 void openTitle();
 void openMap();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/app/GameState.h"
 #include "game/app/StageTable.h"
+#include "game/scenes/Loading.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MapScene.h"
 #include "game/stages/bear/Bear.h"
@@ -90,6 +91,10 @@ int nextStage(int stage) {
 int addStage(const StageRow& row) {
     rows().push_back(row);
     return stageCount();
+}
+
+engine::RefPtr<engine::Scene> firstScene() {
+    return loading::scene();
 }
 
 void openTitle() {

@@ -83,8 +83,7 @@ bool TreatmentScene::init() {
     }
     m_nToolIndex = -1;
     clearHeldItems();
-    for (int k = 1; k <= 5; ++k)
-        starFlag(k) = 0;
+    starFlags_.assign(size_t(tasks()), 0);
     m_nFaceState = 0;
     resetStageFlags();
     scheduleUpdate();
@@ -160,14 +159,14 @@ void TreatmentScene::addShelfWithTools() {
 }
 
 void TreatmentScene::addMarkersAndArrow() {
-    Sprite** marks[5] = {&m_pStarMark1, &m_pStarMark2, &m_pStarMark3, &m_pStarMark4, &m_pStarMark5};
+    starMarks_.clear();
     for (int k = 0; k < tasks(); ++k) {
         auto mark = Sprite::createFromFrame("wanchengbiaoqian.png");
         mark->setName("m_pStarMark" + std::to_string(k + 1));
         mark->setPosition(shelfPoint(desc_.marks[k]));
         mark->setVisible(false);
         m_pShelf->addChild(mark, 0);
-        *marks[k] = mark.get();
+        starMarks_.push_back(mark.get());
     }
     const float u = float(Layout::current().u);
     auto star = Sprite::createFromFrame("wanchengbiaoqian.png");
@@ -207,17 +206,15 @@ void TreatmentScene::putBack(int nTool) {
 }
 
 Sprite* TreatmentScene::starMark(int k) const {
-    Sprite* const marks[5] = {m_pStarMark1, m_pStarMark2, m_pStarMark3, m_pStarMark4, m_pStarMark5};
-    return marks[k - 1];
+    return starMarks_.at(size_t(k - 1));
 }
 
 int& TreatmentScene::starFlag(int k) {
-    int* const flags[5] = {&m_bGetStar1, &m_bGetStar2, &m_bGetStar3, &m_bGetStar4, &m_bGetStar5};
-    return *flags[k - 1];
+    return starFlags_.at(size_t(k - 1));
 }
 
 int TreatmentScene::starFlag(int k) const {
-    return const_cast<TreatmentScene*>(this)->starFlag(k);
+    return starFlags_.at(size_t(k - 1));
 }
 
 // ---- Welcome panel --------------------------------------------------------------------------

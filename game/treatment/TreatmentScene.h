@@ -100,7 +100,8 @@ enum class ToolFreeze {
 
 class TreatmentScene : public StageLayer {
   public:
-    explicit TreatmentScene(const TreatmentDesc& desc) : StageLayer(desc.frame), desc_(desc) {}
+    explicit TreatmentScene(const TreatmentDesc& desc)
+        : StageLayer(desc.frame), desc_(desc), starFlags_(desc.tools.size(), 0) {}
     const TreatmentDesc& desc() const { return desc_; }
     // Tools, markers and tasks: 4 or 5.
     int tasks() const { return int(desc_.tools.size()); }
@@ -163,17 +164,7 @@ class TreatmentScene : public StageLayer {
     engine::Sprite* m_pMouth = nullptr;
     engine::Sprite* m_pEyelid = nullptr;
     int m_nFaceState = 0;  // 0 normal, 1 happy, 2 pain
-    engine::Sprite* m_pStarMark1 = nullptr;
-    engine::Sprite* m_pStarMark2 = nullptr;
-    engine::Sprite* m_pStarMark3 = nullptr;
-    engine::Sprite* m_pStarMark4 = nullptr;
-    engine::Sprite* m_pStarMark5 = nullptr;
     engine::Sprite* m_pFlyStar = nullptr;
-    int m_bGetStar1 = 0;
-    int m_bGetStar2 = 0;
-    int m_bGetStar3 = 0;
-    int m_bGetStar4 = 0;
-    int m_bGetStar5 = 0;
 
   protected:
     // ---- What a stage supplies --------------------------------------------------------------
@@ -235,6 +226,10 @@ class TreatmentScene : public StageLayer {
     void setFace(int mode);
     void flyStar(int task);
     TreatmentDesc desc_;
+    // One of each per task: the marker "m_pStarMarkK" and the flag the snapshot calls
+    // "m_bGetStarK".
+    std::vector<engine::Sprite*> starMarks_;
+    std::vector<int> starFlags_;
 };
 
 }  // namespace game

@@ -82,7 +82,6 @@ const game::TreatmentDesc kGirl = {
 // Things on the tray keep the z one above the tray's.
 const game::TrayDesc kTray = {
     .tool = kTweezers,
-    .deliveredZ = 14,
     .openFrame = "jiazi2_.png",
     .closedFrame = "jiazi2__.png",
     .catchSound = "getxiangjiao.wav",

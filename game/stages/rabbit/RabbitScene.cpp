@@ -99,7 +99,7 @@ const game::TreatmentDesc kRabbit = {
 // A worm in the tray keeps the tray's own z.
 const game::TrayDesc kTray = {
     .tool = kTweezers,
-    .deliveredZ = 13,
+    .deliveredAtTrayZ = true,
     .openFrame = "jiazi1_.png",
     .closedFrame = "jiazi1__.png",
     .pickSound = "getChongzi.mp3",

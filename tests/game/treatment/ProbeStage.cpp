@@ -56,7 +56,6 @@ const TreatmentDesc kProbe = {
 
 const TrayDesc kTray = {
     .tool = ProbeStage::kTweezers,
-    .deliveredZ = 14,
     .openFrame = "jiaZi3_.png",
     .closedFrame = "jiaZi3__.png",
     .catchSound = "getxiangjiao.wav",
