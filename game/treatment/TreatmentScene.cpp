@@ -15,54 +15,7 @@ namespace game {
 
 namespace {
 
-// One step of a face part: the frame to show (0 base, 1 "_", 2 "__", or one of the two below) and
-// how long to hold it before the next step (negative: the animation stops there).
-struct FaceStep {
-    int frame;
-    double hold;
-};
-constexpr double kStop = -1;
-constexpr int kHidden = -1;  // hide the part
-constexpr int kStageFrame =
-    -2;  // the frame each stage picks for itself (the pain expression's end)
-
-struct FaceScript {
-    const FaceStep* steps;
-    int count;
-};
-
-constexpr FaceStep kMouthNormal[] = {{0, 0.4}, {2, 10.0}};
-constexpr FaceStep kMouthHappy[] = {{0, 0.2}, {2, kStop}};
-constexpr FaceStep kMouthPain[] = {{0, 0.2}, {1, kStop}};
-constexpr FaceScript kMouth[3] = {{kMouthNormal, 2}, {kMouthHappy, 2}, {kMouthPain, 2}};
-
-constexpr FaceStep kEyebrowNormal[] = {{0, 0.2}, {2, 0.2}, {0, 0.8}, {2, 5.0}};
-constexpr FaceStep kEyebrowHappy[] = {{0, 0.2}, {1, kStop}};
-constexpr FaceStep kEyebrowPain[] = {{0, 0.2}, {kStageFrame, kStop}};
-constexpr FaceScript kEyebrow[3] = {{kEyebrowNormal, 4}, {kEyebrowHappy, 2}, {kEyebrowPain, 2}};
-
-// The blink is the same in every expression.
-constexpr FaceStep kBlink[] = {{kHidden, 0.1}, {2, 0.1}, {1, 0.1},      {0, 0.1},
-                               {1, 0.1},       {2, 0.1}, {kHidden, 2.0}};
-
 constexpr double kWelcomeGrow = 0.1;  // seconds of each half of the welcome panel's pop
-
-template <class Self>
-void runFaceStep(Self* self, Sprite* part, const FaceFrames& frames, const FaceScript& script,
-                 int& counter, int lastFrame, void (Self::*again)()) {
-    const FaceStep step = script.steps[counter];
-    const int frame = step.frame == kStageFrame ? lastFrame : step.frame;
-    if (frame == kHidden) {
-        part->setVisible(false);
-    } else {
-        part->setSpriteFrame(frames[frame]);
-        part->setVisible(true);
-    }
-    counter = (counter + 1) % script.count;
-    if (step.hold >= 0)
-        part->runAction(Sequence::create(
-            {DelayTime::create(step.hold), CallFunc::create([self, again] { (self->*again)(); })}));
-}
 
 }  // namespace
 
@@ -411,46 +364,6 @@ void TreatmentScene::ArrowRun() {
     m_pArrow->runAction(RepeatForever::create([u] {
         return Sequence::create({ScaleTo::create(1.0, u, 0), ScaleTo::create(1.0, u, u)});
     }));
-}
-
-// ---- Face -----------------------------------------------------------------------------------
-
-void TreatmentScene::setFace(int mode) {
-    m_pEyebrow->stopAllActions();
-    if (m_pEyelid)
-        m_pEyelid->stopAllActions();
-    m_pMouth->stopAllActions();
-    m_nFaceState = mode;
-    m_pEyebrow->runAction(CallFunc::create([this] { MeimaoAction(); }));
-    if (m_pEyelid)
-        m_pEyelid->runAction(CallFunc::create([this] { YanpiAction(); }));
-    m_pMouth->runAction(CallFunc::create([this] { MouthAction(); }));
-}
-
-void TreatmentScene::NormalAction() {
-    setFace(0);
-}
-void TreatmentScene::HappyAction() {
-    setFace(1);
-}
-void TreatmentScene::PainAction() {
-    setFace(2);
-}
-
-void TreatmentScene::MouthAction() {
-    runFaceStep(this, m_pMouth, desc_.mouth, kMouth[m_nFaceState],
-                desc_.counters->mouth[m_nFaceState], 0, &TreatmentScene::MouthAction);
-}
-
-void TreatmentScene::MeimaoAction() {
-    runFaceStep(this, m_pEyebrow, desc_.eyebrow, kEyebrow[m_nFaceState],
-                desc_.counters->eyebrow[m_nFaceState], desc_.painEyebrowLast,
-                &TreatmentScene::MeimaoAction);
-}
-
-void TreatmentScene::YanpiAction() {
-    runFaceStep(this, m_pEyelid, desc_.eyelid, FaceScript{kBlink, 7}, desc_.counters->eyelid, 0,
-                &TreatmentScene::YanpiAction);
 }
 
 // ---- Tasks, stars, ending -------------------------------------------------------------------
