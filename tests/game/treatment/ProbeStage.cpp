@@ -67,9 +67,16 @@ std::string at(Vec2 p) {
     return std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
 }
 
+TreatmentDesc numbered(int number) {
+    TreatmentDesc desc = kProbe;
+    desc.frame.number = number;
+    return desc;
+}
+
 }  // namespace
 
-ProbeStage::ProbeStage() : TreatmentScene(kProbe), tray(*this, kTray, m_nHoldIndex, m_pItemArray) {}
+ProbeStage::ProbeStage(int number)
+    : TreatmentScene(numbered(number)), tray(*this, kTray, m_nHoldIndex, m_pItemArray) {}
 
 void ProbeStage::InitScene() {
     const float v = float(Layout::current().v);
