@@ -131,6 +131,20 @@ TEST_F(ProbeTest, EveryMoveReachesTheStageAfterTheHeldToolHasMoved) {
     EXPECT_EQ(probe()->calls, (std::vector<std::string>{"stage move -1", "stage end, looping 0"}));
 }
 
+TEST_F(ProbeTest, WhileTheInputIsClosedAHeldToolNeitherMovesNorIsLetGo) {
+    play();
+    driver->down(centreOf(tool(ProbeStage::kIce)));
+    ASSERT_EQ(probe()->m_nToolIndex, ProbeStage::kIce);
+    const Vec2 held = copy(ProbeStage::kIce)->position();
+    StageLayer::closeInput();  // a panel has come over the stage
+    driver->move({300, 400});
+    driver->up({300, 400});
+    EXPECT_TRUE(probe()->calls.empty());
+    EXPECT_TRUE(same(copy(ProbeStage::kIce)->position(), held));
+    EXPECT_EQ(probe()->m_nToolIndex, ProbeStage::kIce);
+    EXPECT_TRUE(copy(ProbeStage::kIce)->isVisible());
+}
+
 TEST_F(ProbeTest, AThingTheStageHoldsGetsTheMovesAndTheReleaseInsteadOfTheTool) {
     play();
     ProbeStage* p = probe();
