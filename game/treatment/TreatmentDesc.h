@@ -65,16 +65,21 @@ struct TreatmentDesc {
     const char* welcome;          // picture of the welcome panel
     ShelfDesc shelf;
     std::span<const ToolDesc> tools;  // one task and one marker per tool
-    Offset marks[5];                  // shelf points of the markers of tasks 1 to 5
+    std::span<const Offset> marks;    // shelf points of the markers, one per task
     Offset flyStar;                   // shelf point whose numbers place the star before it flies
     bool flyStarScaled = false;       // drawn at scale u rather than 1
-    int taskOrder[5];                 // the order isGetStar checks the tasks in (1-based)
+    std::span<const int> taskOrder;   // the order isGetStar checks the tasks in (1-based)
     FaceFrames mouth;
     FaceFrames eyebrow;
     FaceFrames eyelid;    // all null for a patient without eyelids
     int painEyebrowLast;  // the frame (1 "_", 2 "__") the pain expression's eyebrows end on
     std::span<const TouchEndStep> touchEnd;
     FaceCounters* counters;  // the stage class's own
+
+    // One marker and one place in the check order for each tool.
+    bool fitsItsTools() const {
+        return marks.size() == tools.size() && taskOrder.size() == tools.size();
+    }
 };
 
 // What the held shelf tool does on a move while the stage has it frozen.

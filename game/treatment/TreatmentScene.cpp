@@ -13,15 +13,16 @@ using namespace engine;
 
 namespace game {
 
-namespace {
-
-constexpr double kWelcomeGrow = 0.1;  // seconds of each half of the welcome panel's pop
-
-}  // namespace
+// Seconds of each half of the welcome panel's pop (constexpr: this file's own).
+constexpr double kWelcomeGrow = 0.1;
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
 bool TreatmentScene::init() {
+    if (!desc_.fitsItsTools()) {
+        log("%s: markers or check order unlike its %zu tools", typeName(), desc_.tools.size());
+        return false;
+    }
     audio().playMusic("stage5back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
@@ -116,7 +117,7 @@ void TreatmentScene::addMarkersAndArrow() {
     for (int k = 0; k < tasks(); ++k) {
         auto mark = Sprite::createFromFrame("wanchengbiaoqian.png");
         mark->setName("m_pStarMark" + std::to_string(k + 1));
-        mark->setPosition(shelfPoint(desc_.marks[k]));
+        mark->setPosition(shelfPoint(desc_.marks[size_t(k)]));
         mark->setVisible(false);
         m_pShelf->addChild(mark, 0);
         starMarks_.push_back(mark.get());
@@ -381,7 +382,7 @@ void TreatmentScene::update(float) {
 
 void TreatmentScene::isGetStar() {
     for (int i = 0; i < tasks(); ++i) {
-        const int k = desc_.taskOrder[i];
+        const int k = desc_.taskOrder[size_t(i)];
         if (starFlag(k) == 0 && taskDone(k)) {
             starFlag(k) = 1;
             flyStar(k);

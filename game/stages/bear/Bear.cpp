@@ -75,6 +75,12 @@ constexpr TouchEndStep kTouchEnd[] = {TouchEndStep::NormalAction, TouchEndStep::
 
 // Marker k sits beside the tool that cures ailment k.
 constexpr double kMarkX = 0.108696;
+// Shelf points of the task markers, by task.
+constexpr game::Offset kMarks[] = {
+    {kMarkX, 0.23}, {kMarkX, 0.07}, {kMarkX, -0.1}, {kMarkX, -0.25}, {kMarkX, -0.42}};
+// The order the tasks are checked in each frame.
+constexpr int kTaskOrder[] = {1, 2, 3, 4, 5};
+
 const game::TreatmentDesc kBear = {
     .frame = {5, 80, true},
     .particlesBeforeWelcome = true,
@@ -82,10 +88,10 @@ const game::TreatmentDesc kBear = {
     // In front of the bear: on a narrow phone its arm and ear reach over the markers' column.
     .shelf = {.frame = "zhiWuJia3.png", .z = 3, .hangs = true},
     .tools = kTools,
-    .marks = {{kMarkX, 0.23}, {kMarkX, 0.07}, {kMarkX, -0.1}, {kMarkX, -0.25}, {kMarkX, -0.42}},
+    .marks = kMarks,
     .flyStar = {kMarkX, 0.23},
     .flyStarScaled = true,
-    .taskOrder = {1, 2, 3, 4, 5},
+    .taskOrder = kTaskOrder,
     .mouth = {"zui3.png", "zui3_.png", "zui3__.png"},
     .eyebrow = {"meiMao3.png", "meiMao3_.png", "meiMao3__.png"},
     .eyelid = {"yanPi3.png", "yanPi3_.png", "yanPi3__.png"},

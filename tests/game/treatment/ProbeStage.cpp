@@ -36,16 +36,21 @@ constexpr TouchEndStep kTouchEnd[] = {TouchEndStep::NormalAction, TouchEndStep::
                                       TouchEndStep::HideArrow,    TouchEndStep::ArrowRun,
                                       TouchEndStep::StageSteps,   TouchEndStep::StopEffects};
 
+// Shelf points of the task markers, by task.
+constexpr Offset kMarks[] = {{0.108696, 0.23}, {0.108696, -0.42}};
+// The order the tasks are checked in each frame.
+constexpr int kTaskOrder[] = {2, 1};
+
 const TreatmentDesc kProbe = {
     .frame = {5, 80, true},
     .particlesBeforeWelcome = true,
     .welcome = "tuXiang3.png",
     .shelf = {.frame = "zhiWuJia3.png", .z = 2, .hangs = true},
     .tools = kTools,
-    .marks = {{0.108696, 0.23}, {0.108696, -0.42}},
+    .marks = kMarks,
     .flyStar = {0.108696, 0.23},
     .flyStarScaled = true,
-    .taskOrder = {2, 1},
+    .taskOrder = kTaskOrder,
     .mouth = {"zui3.png", "zui3_.png", "zui3__.png"},
     .eyebrow = {"meiMao3.png", "meiMao3_.png", "meiMao3__.png"},
     .eyelid = {nullptr, nullptr, nullptr},
