@@ -20,6 +20,7 @@ class ProbeStage : public TreatmentScene {
 
     // `number` is the stage number its frame shows and stores its state under.
     explicit ProbeStage(int number = 5);
+    static engine::RefPtr<engine::Scene> scene() { return sceneWithLayer<ProbeStage>(); }
     const char* typeName() const override { return "ProbeStage"; }
 
     engine::Sprite* m_pTweezers = nullptr;
