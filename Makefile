@@ -18,7 +18,7 @@ ARM_TRIPLES := aarch64-linux-gnu arm-linux-gnueabihf
 LIB_ROOT := build
 TEST_ARM_ROOT := build/test-arm
 
-.PHONY: setup test bench run build release soak contact-sheet fuzz clean web serve-web arm test-arm lib-check
+.PHONY: setup test golden bench run build release soak contact-sheet fuzz clean web serve-web arm test-arm lib-check
 
 # The page's first load, timed under a phone's connection (the browser test counts its bytes).
 .PHONY: bench-web
@@ -51,6 +51,12 @@ lib-check: setup
 test: build web lib-check
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# Records the whole play's hashes (tests/game/bot/whole-play.golden) again, after a change that is
+# meant to alter play; the commit says why.
+golden: build
+	MC_RECORD_GOLDEN=1 ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --test-dir $(ASAN_DIR) --output-on-failure -R 'WholeGamePlayTest.TheWholePlayMatchesItsRecordedHashes'
 
 $(SOAK_DIR)/CMakeCache.txt:
 	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF
