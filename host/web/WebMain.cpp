@@ -18,6 +18,8 @@
 
 // page.js copies the settings folder into IndexedDB.
 EM_JS(void, settingsSaved, (), { Module.meadowSettingsSaved(); });
+// Another tab holds the page's lock on the settings (saves.js asked before main ran).
+EM_JS(int, settingsElsewhere, (), { return Module.meadowSettingsElsewhere ? 1 : 0; });
 
 namespace {
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     // mounted before main runs.
     options.resourceRoot = "/resources";
     options.dataDir = "/settings";
+    options.settingsElsewhere = settingsElsewhere() != 0;
     engine::settings().setSavedHook([] { settingsSaved(); });
 
     host::FrameLoop loop;

@@ -20,8 +20,21 @@ const types = {
   '.png': 'image/png',
 };
 
+// The path asked for, or null for one that is not a well-formed URL path.
+function requestedPath(url) {
+  try {
+    return decodeURIComponent(new URL(url, 'http://localhost').pathname);
+  } catch {
+    return null;
+  }
+}
+
 const server = createServer((req, res) => {
-  const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  const path = requestedPath(req.url);
+  if (path === null) {
+    res.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request\n');
+    return;
+  }
   const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
   let size = -1;
   if (file === root || file.startsWith(root.endsWith(sep) ? root : root + sep)) {
