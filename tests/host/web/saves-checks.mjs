@@ -53,6 +53,7 @@ async function damagedCopies(page, t) {
 async function twoTabs(page, t) {
   const second = await t.browser.newPage();
   try {
+    await second.bringToFront();
     await second.goto(t.url, { waitUntil: 'load' });
     const b = await t.waitForScene(second, t.scenes.title, 60);
     await t.sleep(500);
@@ -66,6 +67,8 @@ async function twoTabs(page, t) {
     await t.sleep(500);
     const on = (await t.inspect(second)).globals.m_bVoiceOpen;
     const pending = await second.evaluate((k) => localStorage.getItem(k), pendingKey);
+    // A tab behind another gets no animation frames.
+    await page.bringToFront();
     await page.reload({ waitUntil: 'load' });
     const a = await t.waitForScene(page, t.scenes.title, 60);
     t.check(on === true && pending === null && a.globals.m_bVoiceOpen === false,

@@ -90,9 +90,13 @@ class Player {
         auto f = checkSnapshot(snapshot_);
         if (!f && role_ == Role::Owner && !save_.empty())
             f = checkSavedFile(save_, snapshot_);
-        if (!f && role_ == Role::Second && snapshot_["tree"].is_object() &&
-            !Bot::findIn(snapshot_["tree"], "m_pNoSaveSign"))
-            f = Fault{faults::kSecond, "in " + snapshot_.value("scene", "?")};
+        // The sign goes on a scene in the frame after it came, so a scene new since the last look
+        // (a replay makes one of the same name) may not have it yet: missing twice is a fault.
+        if (!f && role_ == Role::Second && snapshot_["tree"].is_object()) {
+            signMissed_ = Bot::findIn(snapshot_["tree"], "m_pNoSaveSign") ? 0 : signMissed_ + 1;
+            if (signMissed_ >= 2)
+                f = Fault{faults::kSecond, "in " + snapshot_.value("scene", "?")};
+        }
         if (f) {
             result_.fault = f;
             return false;
@@ -221,6 +225,7 @@ class Player {
     json snapshot_;
     std::string save_;
     Role role_;
+    int signMissed_ = 0;
     Point window_{768, 1024};
     bool paused_ = false;
 };
