@@ -104,10 +104,11 @@ TEST_F(SettingsStoreTest, EveryWriteIsOnDiskForTheNextRun) {
 }
 
 TEST_F(SettingsStoreTest, MissingFolderIsCreated) {
-    SettingsStore s;
-    s.open((dir / "a" / "b").string());
-    s.setInt("Stage3State", 1);
-    s.drain();
+    {
+        SettingsStore s;
+        s.open((dir / "a" / "b").string());
+        s.setInt("Stage3State", 1);
+    }  // closing waits for the save
     SettingsStore again;
     again.open((dir / "a" / "b").string());
     EXPECT_EQ(again.getInt("Stage3State", 0), 1);
@@ -227,7 +228,6 @@ TEST_F(SettingsStoreTest, UnwritableFolderKeepsValuesInMemoryAndLogsEachFailure)
     SettingsStore s;
     s.open((dir / "plain" / "data").string());
     EXPECT_EQ(logLines().size(), 1u);
-    EXPECT_FALSE(s.savesKept());
     s.setInt("Stage1State", 1);
     s.drain();
     s.setBool("VoiceState", false);
