@@ -91,11 +91,19 @@ class Player {
         if (!f && role_ == Role::Owner && !save_.empty())
             f = checkSavedFile(save_, snapshot_);
         // The sign goes on a scene in the frame after it came, so a scene new since the last look
-        // (a replay makes one of the same name) may not have it yet: missing twice is a fault.
-        if (!f && role_ == Role::Second && snapshot_["tree"].is_object()) {
-            signMissed_ = Bot::findIn(snapshot_["tree"], "m_pNoSaveSign") ? 0 : signMissed_ + 1;
-            if (signMissed_ >= 2)
-                f = Fault{faults::kSecond, "in " + snapshot_.value("scene", "?")};
+        // may not have it yet, nor while the game is paused: missing from one scene over two
+        // frames that ran is a fault.
+        if (!f && role_ == Role::Second && !paused_ && snapshot_["tree"].is_object()) {
+            const long frame = snapshot_.value("frame", 0L);
+            const std::string scene = snapshot_.value("scene", "?");
+            if (Bot::findIn(snapshot_["tree"], "m_pNoSaveSign"))
+                firstMiss_ = -1;
+            else if (firstMiss_ < 0 || scene != missScene_)
+                firstMiss_ = frame, missScene_ = scene;
+            else if (frame - firstMiss_ >= 2)
+                f = Fault{faults::kSecond, "in " + snapshot_.value("scene", "?") + " from frame " +
+                                               std::to_string(firstMiss_) + " to " +
+                                               std::to_string(frame)};
         }
         if (f) {
             result_.fault = f;
@@ -225,7 +233,8 @@ class Player {
     json snapshot_;
     std::string save_;
     Role role_;
-    int signMissed_ = 0;
+    long firstMiss_ = -1;  // the frame since which the second game's sign is missing
+    std::string missScene_;
     Point window_{768, 1024};
     bool paused_ = false;
 };
@@ -367,6 +376,9 @@ std::string writeFault(const RunResult& run, uint64_t seed, const std::string& d
     const std::string base = dir + "/seed-" + std::to_string(seed);
     writeScript(base + ".script", run, seed, run.commands, replayTool);
     const std::string kind = run.fault->kind;
+    // The second game's commands are not in the script: a replay has one game only.
+    if (kind == faults::kSecond)
+        return base + ".script";
     std::vector<std::string> smallest = shrink(run.commands, [&](const auto& commands) {
         auto f = replay(run.args, commands);
         return f && f->kind == kind;
