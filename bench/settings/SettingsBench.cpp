@@ -45,8 +45,10 @@ void BM_SavingFrameWritesOnTheFrameThread(benchmark::State& state) {
 void BM_SavingFrameHandsToTheWriter(benchmark::State& state) {
     savingFrame(state, engine::SettingsStore::Writes::Background);
 }
-BENCHMARK(BM_SavingFrameWritesOnTheFrameThread)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SavingFrameHandsToTheWriter)->Unit(benchmark::kMicrosecond);
+// A fixed count: the writer's own time is left out of the second, and a run until the measured
+// time adds up would write to the disk for minutes.
+BENCHMARK(BM_SavingFrameWritesOnTheFrameThread)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_SavingFrameHandsToTheWriter)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 
