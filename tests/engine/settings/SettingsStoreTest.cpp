@@ -430,14 +430,15 @@ TEST_F(SettingsStoreTest, ABurstOfSavesEndsWithTheNewestOnDisk) {
     ASSERT_FALSE(seen.empty());
     EXPECT_LE(seen.size(), 500u);
     EXPECT_EQ(seen.back(), readAll(file));
-    // Each save reached the disk in order: no older text came after a newer one.
+    // The saves reached the disk in order: no older text came after a newer one (the hooks of
+    // two writes reported together both see the newer file).
     int last = 0;
     for (const std::string& text : seen) {
         std::string why;
         auto values = settingsfile::decode(text, why);
         ASSERT_TRUE(values) << why;
         const int count = std::get<int>(values->at("Count"));
-        EXPECT_GT(count, last);
+        EXPECT_GE(count, last);
         last = count;
     }
     EXPECT_TRUE(logLines().empty());
