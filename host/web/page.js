@@ -25,9 +25,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
     addRunDependency('settings');
     MeadowSaves.start(function (owner) {
-      // The game shows its own sign; the page keeps the state for whatever else it shows.
       Module.meadowSettingsElsewhere = !owner;
-      if (!owner) document.documentElement.dataset.saves = 'elsewhere';
+      if (!owner) Module.meadowPage.show('elsewhere');
       removeRunDependency('settings');
     });
   });

@@ -59,9 +59,9 @@ async function twoTabs(page, t) {
     await t.sleep(500);
     const sign = await t.inspect(second, 'm_pNoSaveSign');
     const ownSign = await t.inspect(page, 'm_pNoSaveSign');
-    const state = await second.evaluate(() => document.documentElement.dataset.saves);
-    t.check(b.globals.m_bVoiceOpen === false && sign?.node && !ownSign?.node && state === 'elsewhere',
-      `a second tab reads the saves, shows the sign and says it saves nothing (sound ${b.globals.m_bVoiceOpen}, sign ${!!sign?.node}, first tab's sign ${!!ownSign?.node}, state ${state})`);
+    const state = await second.evaluate(() => [Module.meadowPage.shown('elsewhere'), Module.meadowPage.covering()]);
+    t.check(b.globals.m_bVoiceOpen === false && sign?.node && !ownSign?.node && state[0] && state[1] === '',
+      `a second tab reads the saves and shows the sign over the game it leaves playable (sound ${b.globals.m_bVoiceOpen}, sign ${!!sign?.node}, first tab's sign ${!!ownSign?.node}, state ${state})`);
     await toSoundSwitch(second, t);
     await t.clickNode(second, 'm_pVoiceItem');
     await t.sleep(500);
