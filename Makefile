@@ -12,18 +12,26 @@ SOAK_MINUTES ?= 10
 SOAK_KILLS ?= 1000
 SOAK_HOURS ?= 2
 
-.PHONY: setup test bench run build release soak contact-sheet fuzz clean web serve-web
+.PHONY: setup assets test bench run build release soak contact-sheet fuzz clean web serve-web
 
 setup:
 	@bash tools/setup.sh
 
+GENERATOR := -G Ninja
+
+# The release tree's asset tools build the resources; the other trees link to its resource root.
+SHARED_ASSETS := -DMC_ASSETS_FROM=$(CURDIR)/$(REL_DIR)
+
 $(ASAN_DIR)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_BENCH=OFF
+	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_BENCH=OFF $(SHARED_ASSETS)
 
 $(REL_DIR)/CMakeCache.txt:
-	cmake -S . -B $(REL_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_TESTS=OFF
+	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMC_TESTS=OFF
 
-build: setup $(ASAN_DIR)/CMakeCache.txt
+assets: setup $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) --target assets -j $(JOBS)
+
+build: setup assets $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 release: setup $(REL_DIR)/CMakeCache.txt
@@ -35,19 +43,19 @@ test: build web
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 $(SOAK_DIR)/CMakeCache.txt:
-	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF
+	cmake -S . -B $(SOAK_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF $(SHARED_ASSETS)
 
 # The random player for SOAK_MINUTES on every core, SOAK_KILLS kills during saves, and each scene
 # left running for SOAK_HOURS of simulated time with its memory sampled; fault scripts go to
 # $(SOAK_DIR)/random-faults, each with the one command that replays it.
-soak: setup $(SOAK_DIR)/CMakeCache.txt
+soak: setup assets $(SOAK_DIR)/CMakeCache.txt
 	cmake --build $(SOAK_DIR) --target mc_random_play -j $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --minutes $(SOAK_MINUTES) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --kills $(SOAK_KILLS) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --long-play $(SOAK_HOURS)
 
 # The whole-game play is timed again against the sanitizer build's game, as the bot tests meet it.
-bench: release $(ASAN_DIR)/CMakeCache.txt
+bench: release assets $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) --target meadow-clinic assets -j $(JOBS)
 	@bash tools/run-benchmarks.sh $(REL_DIR) $(ASAN_DIR)
 

@@ -7,6 +7,22 @@ function(mc_add_module_dirs)
   endforeach()
 endfunction()
 
+# The tests' own code: built with fewer checks than the code under test (CMakeLists.txt) and with
+# GoogleTest and the JSON library precompiled once for all of them (tests/CMakeLists.txt).
+set(MC_TEST_PCH_HEADERS <gtest/gtest.h> <nlohmann/json.hpp> <algorithm> <cmath> <filesystem>
+    <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <vector>)
+function(mc_mark_test_code target)
+  set_target_properties(${target} PROPERTIES MC_TEST_CODE ON)
+  # SDL's flags define it for the tests that reach SDL; defined for every test, one precompiled
+  # header serves them all.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  # A library's position-independent code cannot use the executables' header.
+  get_target_property(type ${target} TYPE)
+  if(TARGET mc_test_pch AND type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "mc_test_pch")
+    target_precompile_headers(${target} REUSE_FROM mc_test_pch)
+  endif()
+endfunction()
+
 # mc_add_test(NAME target SOURCES ... LIBS ...): one GoogleTest executable, each test its own CTest process.
 function(mc_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -14,6 +30,7 @@ function(mc_add_test)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  mc_mark_test_code(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
