@@ -23,9 +23,11 @@ function(mc_mark_test_code target)
   endif()
 endfunction()
 
-# mc_add_test(NAME target SOURCES ... LIBS ...): one GoogleTest executable, each test its own CTest process.
+# mc_add_test(NAME target SOURCES ... LIBS ... [COST n]): one GoogleTest executable, each test its
+# own CTest process. A fresh tree has no timings yet: CTest starts the tests of a higher COST first,
+# so that the long ones do not run on alone at the end.
 function(mc_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;COST" "SOURCES;LIBS" ${ARGN})
   if(NOT MC_TESTS)
     return()
   endif()
@@ -35,7 +37,10 @@ function(mc_add_test)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              MC_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES COST ${T_COST})
 endfunction()
 
 # mc_add_bench(NAME target SOURCES ... LIBS ...)
