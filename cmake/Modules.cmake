@@ -23,6 +23,15 @@ function(mc_mark_test_code target)
   endif()
 endfunction()
 
+# The JSON library and the standard headers that every engine and game file reaches through
+# engine/core/Node.h, precompiled once for each of the larger libraries.
+function(mc_precompile_common_headers target)
+  if(NOT EMSCRIPTEN)
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <algorithm> <functional>
+                              <memory> <string> <vector>)
+  endif()
+endfunction()
+
 # mc_add_test(NAME target SOURCES ... LIBS ... [COST n]): one GoogleTest executable, each test its
 # own CTest process. A fresh tree has no timings yet: CTest starts the tests of a higher COST first,
 # so that the long ones do not run on alone at the end.
