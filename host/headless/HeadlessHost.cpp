@@ -61,12 +61,50 @@ HeadlessHost::HeadlessHost(const Options& options, GameHooks hooks)
     session_ = std::make_unique<GameSession>(options, std::move(hooks), true);
     if (options.decodeAhead && makeRenderer()) {
         session_->drawWith(renderer_.get());
-        engine::director().setDrawHook([this](engine::Scene& scene) { draw(scene); });
+        engine::director().setDrawHook([this](engine::Scene& scene) {
+            draw(scene);
+            drewInFrame_ = true;
+        });
+    }
+    if (!options.costs.empty()) {
+        costs_ = std::make_unique<FrameCosts>();
+        lastSettings_ = engine::settings().values();
+        engine::director().setFrameObserver(
+            [this](const engine::FrameTimes& times) { recordFrame(times); });
     }
     session_->surfaceCreated(options.size);
 }
 
+void HeadlessHost::recordFrame(const engine::FrameTimes& times) {
+    // Every change of a setting is saved at once, so a frame that changed one saved.
+    const auto& now = engine::settings().values();
+    bool saved = now != lastSettings_;
+    if (saved)
+        lastSettings_ = now;
+    FrameDraw d;
+    if (drewInFrame_) {
+        d.calls = renderer_->stats().drawCalls;
+        d.textureSwitches = renderer_->stats().textureSwitches;
+        d.textureBytes = renderer_->textures().residentBytes();
+    }
+    costs_->add(runningSceneName(), times, saved, drewInFrame_, d);
+    drewInFrame_ = false;
+}
+
+void HeadlessHost::writeCosts() {
+    if (!costs_)
+        return;
+    engine::director().setFrameObserver(nullptr);
+    std::ofstream f(options_.costs, std::ios::binary | std::ios::trunc);
+    f << costs_->report().dump(1) << "\n";
+    if (!f.flush())
+        engine::log("host: cannot write the frame costs to %s: %s", options_.costs.c_str(),
+                    std::strerror(errno));
+    costs_.reset();
+}
+
 HeadlessHost::~HeadlessHost() {
+    writeCosts();
     engine::director().setDrawHook(nullptr);
     engine::director().setRestoreDrawingStateHook(nullptr);
     session_->drawWith(nullptr);

@@ -4,6 +4,7 @@
 // screenshot is asked for, or --decode-ahead takes the device path: every frame drawn, pictures
 // decoded ahead and uploaded as they arrive.
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FrameDriver.h"
+#include "engine/settings/SettingsStore.h"
 #include "host/common/GameSession.h"
+#include "host/headless/FrameCosts.h"
 #include "host/headless/Script.h"
 
 namespace engine {
@@ -65,6 +68,8 @@ class HeadlessHost {
     void gameParts(nlohmann::json& out) const;
     void writeShot(const std::string& file, nlohmann::json& reply);
     void recreateSurface();
+    void recordFrame(const engine::FrameTimes& times);
+    void writeCosts();
 
     Options options_;
     std::unique_ptr<engine::RecordingAudio> audio_;
@@ -75,6 +80,10 @@ class HeadlessHost {
     std::unique_ptr<engine::Renderer> renderer_;
     std::optional<nlohmann::json> lastDraw_;
     bool quit_ = false;
+    // With --costs: every frame's cost, and what the settings held after the frame before.
+    std::unique_ptr<FrameCosts> costs_;
+    std::map<std::string, engine::SettingsStore::Value> lastSettings_;
+    bool drewInFrame_ = false;
 };
 
 // Runs the script named by options.script ("-": standard input). The exit status: 0, or 2 when the
