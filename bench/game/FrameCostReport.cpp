@@ -4,7 +4,9 @@
 //   nothing drawn), the scene's builds and saves (worst), and, drawn on the device path with and
 //   without ASTC: draw calls and texture switches (median, worst) and resident texture MiB, with
 //   the peak RSS of the whole play.
-//   frame_costs [--runs N] [--game BUILD]
+//   frame_costs [--runs N] [--game BUILD] [--script FILE]
+// --script writes the first play as a headless script that takes a screenshot at each of the
+// bot's marks, for comparing what the player sees before and after a change.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,8 @@ const Path kPaths[] = {{"logic", false, false}, {"png", true, false}, {"astc", t
 // One figure of one scene, over the runs.
 using Figures = std::map<std::string, std::map<std::string, std::vector<double>>>;
 
+std::string scriptOut;
+
 json play(const std::string& build, const Path& path, std::string& failed) {
     testsupport::TempDir data{"meadow-costs"};
     std::string report = data.str() + "/costs.json";
@@ -48,6 +52,10 @@ json play(const std::string& build, const Path& path, std::string& failed) {
     game::bot::Bot bot(build + "/host/app/meadow-clinic", args);
     unsetenv("MESA_EXTENSION_OVERRIDE");
     failed = game::bot::playThrough(bot);
+    if (failed.empty() && !scriptOut.empty()) {
+        std::ofstream(scriptOut) << bot.script(60);
+        scriptOut.clear();
+    }
     bot.quit();
     std::ifstream in(report);
     if (!in) {
@@ -126,6 +134,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--game") == 0)
             build = argv[i + 1];
+        else if (std::strcmp(argv[i], "--script") == 0)
+            scriptOut = argv[i + 1];
     }
     if (!std::filesystem::exists(build + "/host/app/meadow-clinic")) {
         std::cerr << "frame_costs: no game built in " << build << "\n";

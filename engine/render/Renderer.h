@@ -61,6 +61,8 @@ class Renderer {
 
     // Of the last frame drawn.
     const RenderStats& stats() const { return stats_; }
+    // The last frame's batches, one draw call each, in drawing order.
+    const std::vector<Batch>& batches() const { return batcher_.batches(); }
     const GlTextureCache& textures() const { return textures_; }
 
   private:

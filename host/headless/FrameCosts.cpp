@@ -38,6 +38,12 @@ void FrameCosts::add(const std::string& scene, const engine::FrameTimes& times, 
     else
         s.logic.push_back(us);
     if (drawn) {
+        if (draw.batches && draw.calls > s.worstCalls) {
+            s.worstCalls = draw.calls;
+            s.busiest = nlohmann::json::array();
+            for (const auto& [texture, quads] : *draw.batches)
+                s.busiest.push_back(texture + " x" + std::to_string(quads));
+        }
         s.calls.push_back(draw.calls);
         s.switches.push_back(draw.textureSwitches);
         s.textureBytes = std::max(s.textureBytes, draw.textureBytes);
@@ -55,6 +61,7 @@ nlohmann::json FrameCosts::report() const {
                           {"savesUs", s.saves},
                           {"drawCalls", medianWorst(s.calls)},
                           {"textureSwitches", medianWorst(s.switches)},
+                          {"busiestBatches", s.busiest},
                           {"textureMiB", double(s.textureBytes) / kMiB}});
     }
     return {{"scenes", scenes}, {"peakRssMiB", peakResidentMiB()}};

@@ -18,6 +18,8 @@ struct FrameDraw {
     int calls = 0;
     int textureSwitches = 0;
     size_t textureBytes = 0;
+    // Each draw call's texture and quads, in drawing order.
+    const std::vector<std::pair<std::string, uint32_t>>* batches = nullptr;
 };
 
 class FrameCosts {
@@ -28,13 +30,16 @@ class FrameCosts {
 
     // Per scene, in the order the scenes first ran: frames, logic µs (median, worst; builds and
     // saves aside), each build and each save in µs, draw calls and texture switches (median,
-    // worst), resident texture MiB (worst); and the peak RSS in MiB.
+    // worst) with the batches of the first frame with the most calls, resident texture MiB
+    // (worst); and the peak RSS in MiB.
     nlohmann::json report() const;
 
   private:
     struct Scene {
         std::vector<double> logic, builds, saves;
         std::vector<int> calls, switches;
+        nlohmann::json busiest;
+        int worstCalls = -1;
         size_t textureBytes = 0;
     };
     std::vector<std::string> order_;

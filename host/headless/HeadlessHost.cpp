@@ -63,6 +63,7 @@ HeadlessHost::HeadlessHost(const Options& options, GameHooks hooks)
         session_->drawWith(renderer_.get());
         engine::director().setDrawHook([this](engine::Scene& scene) {
             draw(scene);
+            offscreen_->endFrame();
             drewInFrame_ = true;
         });
     }
@@ -86,6 +87,7 @@ void HeadlessHost::recordFrame(const engine::FrameTimes& times) {
         d.calls = renderer_->stats().drawCalls;
         d.textureSwitches = renderer_->stats().textureSwitches;
         d.textureBytes = renderer_->textures().residentBytes();
+        d.batches = &batches_;
     }
     costs_->add(runningSceneName(), times, saved, drewInFrame_, d);
     drewInFrame_ = false;
@@ -154,7 +156,7 @@ json HeadlessHost::snapshot() {
                     {"effects", audio_->drainEffects()}};
     out["host"] = session_->hostCalls().drain();
     out["log"] = engine::LogBuffer::shared().drain();
-    out["draw"] = lastDraw_ ? *lastDraw_ : json(nullptr);
+    out["draw"] = drawPart();
     out["textures"] = texturesPart();
     out["tree"] = scene ? engine::dumpTree(*scene) : json(nullptr);
     return out;
@@ -184,10 +186,24 @@ void HeadlessHost::draw(engine::Scene& scene) {
     if (!offscreen_->makeCurrent())
         return;
     renderer_->render(scene, pixelWidth(), pixelHeight());
+    drawn_ = true;
+    // Named now: a batch's texture may be gone by the time a snapshot asks.
+    batches_.clear();
+    for (const engine::Batch& b : renderer_->batches())
+        batches_.emplace_back(b.texture ? b.texture->name() : "", b.quadCount);
+}
+
+json HeadlessHost::drawPart() const {
+    if (!drawn_)
+        return nullptr;
     const engine::RenderStats& stats = renderer_->stats();
-    lastDraw_ = json{{"calls", stats.drawCalls},
-                     {"quads", stats.quads},
-                     {"textureSwitches", stats.textureSwitches}};
+    json batches = json::array();
+    for (const auto& [texture, quads] : batches_)
+        batches.push_back({{"texture", texture}, {"quads", quads}});
+    return {{"calls", stats.drawCalls},
+            {"quads", stats.quads},
+            {"textureSwitches", stats.textureSwitches},
+            {"batches", std::move(batches)}};
 }
 
 json HeadlessHost::texturesPart() const {

@@ -64,6 +64,8 @@ class HeadlessHost {
     void draw(engine::Scene& scene);
     // The GPU's textures: how many, and their bytes at their formats' sizes.
     nlohmann::json texturesPart() const;
+    // The last frame drawn: its calls, quads, texture switches and batches; null before the first.
+    nlohmann::json drawPart() const;
     // The frame, time, scene, globals and the stage's state, as the snapshot has them.
     void gameParts(nlohmann::json& out) const;
     void writeShot(const std::string& file, nlohmann::json& reply);
@@ -78,7 +80,8 @@ class HeadlessHost {
     // Made by the first screenshot; the renderer goes before the context it draws with.
     std::unique_ptr<engine::OffscreenContext> offscreen_;
     std::unique_ptr<engine::Renderer> renderer_;
-    std::optional<nlohmann::json> lastDraw_;
+    bool drawn_ = false;
+    std::vector<std::pair<std::string, uint32_t>> batches_;  // of the last frame drawn
     bool quit_ = false;
     // With --costs: every frame's cost, and what the settings held after the frame before.
     std::unique_ptr<FrameCosts> costs_;
