@@ -6,12 +6,33 @@
 
 namespace engine {
 
+namespace {
+thread_local LogCapture* tCapture = nullptr;
+}
+
+LogCapture::LogCapture() {
+    tCapture = this;
+}
+
+LogCapture::~LogCapture() {
+    tCapture = nullptr;
+}
+
+void replay(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        LogBuffer::shared().append(line);
+}
+
 LogBuffer& LogBuffer::shared() {
     static LogBuffer* buffer = new LogBuffer();
     return *buffer;
 }
 
 void LogBuffer::append(std::string line, bool tracing) {
+    if (tCapture) {
+        tCapture->lines.push_back(std::move(line));
+        return;
+    }
     std::lock_guard lock(mutex_);
     if (echo_ && (verbose_ || !tracing))
         std::fprintf(stderr, "%s\n", line.c_str());

@@ -14,6 +14,19 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // written to standard error only when the log is verbose.
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// While one lives, the lines this thread logs are held in `lines` instead of the log, for a worker
+// whose lines the frame thread writes later, in the frame's order (replay()).
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<std::string> lines;
+};
+// Writes lines a capture held, each as one log line.
+void replay(const std::vector<std::string>& lines);
+
 class LogBuffer {
   public:
     // Lines kept; older ones are gone, drained or not.

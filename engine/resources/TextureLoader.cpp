@@ -111,6 +111,13 @@ void TextureLoader::loadAsync(const std::string& file, Node* target, Done done) 
     enqueue({id, job.path, decodeAhead_, cache_.compressed()});
 }
 
+void TextureLoader::post(std::function<void()> task) {
+    director().removeFramePump(this);
+    director().addFramePump(this, [this] { deliver(); });
+    // Id 0 is no request's, so its result is dropped at delivery.
+    enqueue({0, {}, false, false, std::move(task)});
+}
+
 void TextureLoader::enqueue(Work work) {
     {
         std::lock_guard lock(mutex_);
@@ -151,6 +158,10 @@ void TextureLoader::finish(Result r) {
 TextureLoader::Result TextureLoader::run(const Work& work) {
     Result r;
     r.id = work.id;
+    if (work.task) {
+        work.task();
+        return r;
+    }
     try {
         r.ok = locateTexture(work.path, work.preferAstc, r.source, r.why);
         if (r.ok && work.decode && r.source.astc) {

@@ -51,6 +51,10 @@ class TextureLoader {
     // callbacks: a renderer uploads it there and then, and the pixels are freed.
     void setOnPixels(std::function<void(Texture*)> upload) { onPixels_ = std::move(upload); }
 
+    // Runs `task` on a worker (in the frame pump mode, in a later frame's pump), with the pictures:
+    // waitIdle() waits for it too. It must not touch the tree or reference counts.
+    void post(std::function<void()> task);
+
     // Blocks until the workers have finished every request made so far (in the frame pump mode,
     // does their work now); the deliveries still happen in the next frame (or a direct deliver()).
     void waitIdle();
@@ -76,6 +80,7 @@ class TextureLoader {
         std::string path;
         bool decode;
         bool preferAstc;
+        std::function<void()> task;  // instead of a picture
     };
     struct Result {
         uint64_t id = 0;
