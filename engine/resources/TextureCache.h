@@ -27,6 +27,8 @@ class TextureCache {
 
     // The cached texture or null; never touches the disk.
     Texture* find(const std::string& file) const;
+    // Where a cached texture's pixels are read from; null for a texture not made here.
+    const TextureFile* fileOf(const Texture* texture) const;
 
     // Keeps a texture for `file` read from `source` (the loader's way in). An already cached
     // texture of that name wins and is returned instead.
@@ -42,7 +44,11 @@ class TextureCache {
   private:
     const SearchPaths& paths_;
     bool compressed_ = false;
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    struct Entry {
+        RefPtr<Texture> texture;
+        TextureFile file;
+    };
+    std::unordered_map<std::string, Entry> textures_;
 };
 
 }  // namespace engine

@@ -108,14 +108,29 @@ void TextureLoader::loadAsync(const std::string& file, Node* target, Done done) 
         return;
     }
     inFlight_[file] = id;
-    enqueue({id, job.path, decodeAhead_, cache_.compressed()});
+    enqueue({id, job.path, decodeAhead_, cache_.compressed(), nullptr, std::nullopt});
+}
+
+void TextureLoader::decodeAgain(Texture* texture, std::function<bool(Texture*)> wanted) {
+    const TextureFile* file = cache_.fileOf(texture);
+    if (!file || texture->hasPendingPixels())
+        return;
+    director().removeFramePump(this);
+    director().addFramePump(this, [this] { deliver(); });
+    uint64_t id = nextId_++;
+    Job& job = jobs_[id];
+    job.file = texture->name();
+    job.path = file->path;
+    job.again = RefPtr<Texture>(texture);
+    job.wanted = std::move(wanted);
+    enqueue({id, file->path, true, file->astc, nullptr, *file});
 }
 
 void TextureLoader::post(std::function<void()> task) {
     director().removeFramePump(this);
     director().addFramePump(this, [this] { deliver(); });
     // Id 0 is no request's, so its result is dropped at delivery.
-    enqueue({0, {}, false, false, std::move(task)});
+    enqueue({0, {}, false, false, std::move(task), std::nullopt});
 }
 
 void TextureLoader::enqueue(Work work) {
@@ -163,7 +178,12 @@ TextureLoader::Result TextureLoader::run(const Work& work) {
         return r;
     }
     try {
-        r.ok = locateTexture(work.path, work.preferAstc, r.source, r.why);
+        if (work.known) {
+            r.source = *work.known;
+            r.ok = true;
+        } else {
+            r.ok = locateTexture(work.path, work.preferAstc, r.source, r.why);
+        }
         if (r.ok && work.decode && r.source.astc) {
             r.ok = readAstcPacked(r.source.path, r.packedBlocks, r.why);
         } else if (r.ok && work.decode) {
@@ -221,6 +241,10 @@ void TextureLoader::deliverOne(Result& r) {
         return;
     Job job = std::move(it->second);
     jobs_.erase(it);
+    if (job.again) {
+        deliverAgain(job, r);
+        return;
+    }
     if (auto f = inFlight_.find(job.file); f != inFlight_.end() && f->second == r.id)
         inFlight_.erase(f);
 
@@ -255,6 +279,20 @@ void TextureLoader::deliverOne(Result& r) {
         if (w.done)
             w.done(texture.get());
     }
+}
+
+void TextureLoader::deliverAgain(Job& job, Result& r) {
+    Texture* texture = job.again.get();
+    if (!r.ok) {
+        log("picture \"%s\" (%s): %s", job.file.c_str(), job.path.c_str(), r.why.c_str());
+        return;
+    }
+    if (texture->hasPendingPixels() || (job.wanted && !job.wanted(texture)))
+        return;
+    if (r.pixels)
+        texture->setPendingPixels(std::move(*r.pixels));
+    else if (!r.packedBlocks.empty())
+        texture->setPendingBlocks(unpackOnce(job.file, r.source.path, std::move(r.packedBlocks)));
 }
 
 }  // namespace engine
