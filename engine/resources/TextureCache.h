@@ -1,5 +1,6 @@
 #pragma once
-// One texture per picture file name, kept for the rest of the run. A texture learns its size from
+// One texture per picture file name, kept for the rest of the run (a renderer may let go of its GPU
+// copy; the texture reads its file again). A texture learns its size from
 // its file's header; its pixels are read from the file only when a renderer asks for them. With
 // compressed textures on, a picture comes from its ASTC twin where the build wrote one: the game
 // still names the PNG.

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -29,6 +30,21 @@ Texture::Source unpackOnce(const std::string& file, const std::string& path,
         }
         return img;
     };
+}
+
+// A picture of one colour throughout (a shade over the whole window) samples the same from a single
+// pixel: the GPU holds that pixel alone, while the texture keeps its size for whoever lays it out.
+void shrinkIfOneColour(TexturePixels& px) {
+    auto* img = std::get_if<Image>(&px);
+    if (!img || img->empty() || img->rgba.size() < 8)
+        return;
+    const uint8_t* p = img->rgba.data();
+    for (size_t i = 4; i < img->rgba.size(); i += 4)
+        if (std::memcmp(p, p + i, 4) != 0)
+            return;
+    img->rgba.resize(4);
+    img->rgba.shrink_to_fit();
+    img->width = img->height = 1;
 }
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -189,8 +205,10 @@ TextureLoader::Result TextureLoader::run(const Work& work) {
         } else if (r.ok && work.decode) {
             TexturePixels px;
             r.ok = readTexturePixels(r.source, px, r.why);
-            if (r.ok)
+            if (r.ok) {
+                shrinkIfOneColour(px);
                 r.pixels = std::move(px);
+            }
         }
     } catch (const std::exception& e) {
         r.ok = false;
