@@ -296,7 +296,10 @@ TEST_F(Headless, DecodeAheadDrawsEveryFrameWithoutAShot) {
     Outcome r = drive({"frames 2", "dump"}, {"--decode-ahead"});
     ASSERT_EQ(r.replies.size(), 2u);
     const json& snap = r.replies[1];
-    EXPECT_EQ(snap["draw"], json({{"calls", 0}, {"quads", 0}, {"textureSwitches", 0}})) << r.log;
+    EXPECT_EQ(
+        snap["draw"],
+        json({{"calls", 0}, {"quads", 0}, {"textureSwitches", 0}, {"batches", json::array()}}))
+        << r.log;
     EXPECT_EQ(snap["textures"], json({{"count", 0}, {"bytes", 0}}));
     EXPECT_TRUE(contains(snap["log"], "pictures as ASTC textures"));
 }
