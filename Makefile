@@ -11,6 +11,7 @@ SOAK_DIR := build/soak
 SOAK_MINUTES ?= 10
 SOAK_KILLS ?= 1000
 SOAK_HOURS ?= 2
+SOAK_SAVES ?= 10000
 
 # The page's first load, timed under a phone's connection (the browser test counts its bytes).
 .PHONY: bench-web
@@ -18,7 +19,7 @@ bench-web: web
 	cd tests/host/web && { [ -f node_modules/.package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; }
 	node bench/web/first-load.mjs $(WEB_DIR)/page
 
-.PHONY: setup test bench run build release soak contact-sheet fuzz clean web serve-web
+.PHONY: setup test golden bench run build release soak contact-sheet fuzz clean web serve-web
 
 setup:
 	@bash tools/setup.sh
@@ -40,14 +41,22 @@ test: build web
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# Records the whole play's hashes (tests/game/bot/whole-play.golden) again, after a change that is
+# meant to alter play; the commit says why.
+golden: build
+	MC_RECORD_GOLDEN=1 ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --test-dir $(ASAN_DIR) --output-on-failure -R 'WholeGamePlayTest.TheWholePlayMatchesItsRecordedHashes'
+
 $(SOAK_DIR)/CMakeCache.txt:
 	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF
 
-# The random player for SOAK_MINUTES on every core, SOAK_KILLS kills during saves, and each scene
+# Two games saving SOAK_SAVES times each into one folder while a reader watches the file, the
+# random player for SOAK_MINUTES on every core, SOAK_KILLS kills during saves, and each scene
 # left running for SOAK_HOURS of simulated time with its memory sampled; fault scripts go to
 # $(SOAK_DIR)/random-faults, each with the one command that replays it.
 soak: setup $(SOAK_DIR)/CMakeCache.txt
-	cmake --build $(SOAK_DIR) --target mc_random_play -j $(JOBS)
+	cmake --build $(SOAK_DIR) --target mc_random_play mc_settings_race -j $(JOBS)
+	$(SOAK_DIR)/tests/engine/settings/mc_settings_race --writers 2 --saves $(SOAK_SAVES)
 	$(SOAK_DIR)/tests/game/mc_random_play --minutes $(SOAK_MINUTES) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --kills $(SOAK_KILLS) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --long-play $(SOAK_HOURS)
