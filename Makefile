@@ -52,9 +52,9 @@ release: setup $(REL_DIR)/CMakeCache.txt
 
 # The phone library unsanitized for this machine and for arm64, for their checks and the arm64
 # play under qemu among the tests.
-lib-check: setup
-	JOBS=$(JOBS) bash tools/target-build.sh $(HOST_TRIPLE) $(LIB_ROOT)/lib-$(HOST_TRIPLE) $(ASAN_DIR)/resources --library
-	JOBS=$(JOBS) bash tools/target-build.sh aarch64-linux-gnu $(LIB_ROOT)/lib-aarch64-linux-gnu $(ASAN_DIR)/resources --jvm
+lib-check: setup assets
+	JOBS=$(JOBS) bash tools/target-build.sh $(HOST_TRIPLE) $(LIB_ROOT)/lib-$(HOST_TRIPLE) $(REL_DIR)/resources --library
+	JOBS=$(JOBS) bash tools/target-build.sh aarch64-linux-gnu $(LIB_ROOT)/lib-aarch64-linux-gnu $(REL_DIR)/resources --jvm
 
 # The browser test among them needs the page.
 test: build web lib-check
