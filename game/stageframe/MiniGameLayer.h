@@ -91,6 +91,10 @@ class MiniGameLayer : public StageLayer {
     void onMapConfirmation() override { m_nOverType = kMapAsked; }
     // The play pieces the stage takes out of its layer before the result panel comes.
     virtual void removePlayPieces() {}
+    // A caught piece is still on its way into the bar: the game is decided once it lands, on
+    // the score with it. Once the clock has run out no new catch starts (clockRanOut()).
+    virtual bool catchInFlight() const { return false; }
+    bool clockRanOut() const { return m_nCountDown <= 0; }
 
     // The first steps of set-up: the track (paused while sound is off), the generator seeded with
     // the current time, the window size.

@@ -197,6 +197,7 @@ FruitResult* StageLayer::openResultPanel(int mode, float fRate, bool ending) {
     if (RefPtr<Action> then = ending ? afterPanelSlide(panel.get()) : nullptr)
         slide = Sequence::create({slide, then});
     panel->runAction(slide);
+    inputClosing();
     closeInput();
     return panel.get();
 }

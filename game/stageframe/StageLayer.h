@@ -89,6 +89,8 @@ class StageLayer : public engine::Layer, public StateSource {
     virtual engine::RefPtr<engine::Action> afterPanelSlide(FruitResult*) { return nullptr; }
     // Mini-games: the map button marks the game as interrupted.
     virtual void onMapConfirmation() {}
+    // A panel is about to cover the stage: treatment stages let go of a held tool.
+    virtual void inputClosing() {}
     // Left: treatment stages release their lists.
     virtual void releaseLists() {}
 

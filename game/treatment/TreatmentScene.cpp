@@ -72,6 +72,8 @@ bool TreatmentScene::init() {
     audio().playMusic("stage5back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
+    // A tool follows the finger that picked it up; a palm resting elsewhere blocks nothing.
+    setSingleTouch(true);
     InitButton();
     InitScene();
     if (desc_.particlesBeforeWelcome) {
@@ -293,9 +295,24 @@ void TreatmentScene::onTouchMoved(const Touch& touch) {
     touchMovedStage(p);
 }
 
+bool TreatmentScene::holdsTouch() const {
+    return m_nToolIndex >= 0;
+}
+
 void TreatmentScene::onTouchEnded(const Touch&) {
     if (!inputOpen())
         return;
+    touchEndSteps();
+}
+
+// A panel covering the stage in the middle of a drag: the tool goes back as on a release, or it
+// would hang over the patient with its shelf slot empty once the panel is gone.
+void TreatmentScene::inputClosing() {
+    if (m_nToolIndex >= 0)
+        touchEndSteps();
+}
+
+void TreatmentScene::touchEndSteps() {
     log("%s: touch ended, tool %d", typeName(), m_nToolIndex);
     for (const TouchEndStep step : desc_.touchEnd) {
         switch (step) {
@@ -460,7 +477,7 @@ void TreatmentScene::YanpiAction() {
 
 void TreatmentScene::GetActionEnd(Node* sprite) {
     sprite->setVisible(false);
-    clearHeldItems();
+    heldItemGone(sprite);
 }
 
 void TreatmentScene::update(float) {

@@ -148,6 +148,7 @@ class TreatmentScene : public StageLayer {
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
+    bool holdsTouch() const override;
     void update(float dt) override;
     nlohmann::json state() const override;
 
@@ -196,6 +197,9 @@ class TreatmentScene : public StageLayer {
     virtual bool taskDone(int k) = 0;
     // The stage's held-item indexes to -1.
     virtual void clearHeldItems() = 0;
+    // A fade or flight has hidden `gone`: the stage lets go of it if it is what it holds, and of
+    // nothing else (a held thing is otherwise let go only by its own finger).
+    virtual void heldItemGone(const engine::Node*) {}
     // The stage's own flags to 0, at the end of the set-up.
     virtual void resetStageFlags() {}
     // The stage's polling, every frame before the star check.
@@ -232,6 +236,9 @@ class TreatmentScene : public StageLayer {
 
   private:
     void dismissWelcome(bool withSound);
+    void inputClosing() override;
+    // The description's touch-end steps: what a lifted finger does.
+    void touchEndSteps();
     void setFace(int mode);
     void flyStar(int task);
     TreatmentDesc desc_;

@@ -544,6 +544,13 @@ void Bear::clearHeldItems() {
     m_nHoldIndex = -1;
 }
 
+void Bear::heldItemGone(const Node* gone) {
+    // A bee that has flown into the hive frees the glove for the next one.
+    if (m_nBeeIndex >= 1 && m_nBeeIndex <= 3 && headBee(m_nBeeIndex) == gone)
+        m_nBeeIndex = -1;
+    tray_.gone(gone);
+}
+
 void Bear::resetStageFlags() {
     m_nMelonState = -1;
     for (int& iced : m_nIced)

@@ -459,7 +459,9 @@ void LittleGirl::GetYuMaoEnd() {
     featherSpot(m_nFeatherSpot)->setVisible(true);
     m_nFeatherSpot = 0;
     putBack(kFeather);
-    // Upright again, so that the next flight turns twice as well.
+    // Upright again, so that the next flight turns twice as well: the turn ends in this same
+    // frame and would put its 720 back after the reset.
+    m_pFeatherMove->stopAllActions();
     m_pFeatherMove->setRotation(0);
 }
 
