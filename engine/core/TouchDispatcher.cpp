@@ -158,7 +158,8 @@ bool TouchDispatcher::offer(Layer* layer, int id) {
     // The loose finger brings this layer nothing more: no end, no cancel.
     auto loose = claims_.find(held->second.id);
     if (loose != claims_.end() && held->second.id != id)
-        std::erase_if(loose->second.layers, [&](const RefPtr<Layer>& l) { return l.get() == layer; });
+        std::erase_if(loose->second.layers,
+                      [&](const RefPtr<Layer>& l) { return l.get() == layer; });
     holders_.erase(held);
     return true;
 }

@@ -50,7 +50,8 @@ class TouchDispatcher {
     std::map<int, Claim> claims_;
     std::map<Layer*, Holder> holders_;
     void began(int id, Vec2 location);
-    // Whether `layer` may be offered a new finger `id`, letting go of a finger that holds it loosely.
+    // Whether `layer` may be offered a new finger `id`, letting go of a finger that holds it
+    // loosely.
     bool offer(Layer* layer, int id);
     void released(int id, const std::vector<RefPtr<Layer>>& layers);
     void forget(void* who);

@@ -65,7 +65,7 @@ bool Autoplay::read(std::istream& in, std::string& error) {
 
 SDL_Event Autoplay::fingerEvent(const Event& e, SDL_Window* window) {
     SDL_Event ev{};
-    ev.type = e.kind == Kind::Down ? SDL_FINGERDOWN
+    ev.type = e.kind == Kind::Down   ? SDL_FINGERDOWN
               : e.kind == Kind::Move ? SDL_FINGERMOTION
                                      : SDL_FINGERUP;
     int w = 1, h = 1;

@@ -189,8 +189,8 @@ class DragLog : public TouchLog {
 
 struct PalmCase {
     const char* name;
-    Vec2 rest;                // finger 1 lands here and stays
-    Vec2 second;              // then finger 2 taps here
+    Vec2 rest;                      // finger 1 lands here and stays
+    Vec2 second;                    // then finger 2 taps here
     std::vector<std::string> drag;  // what the drag layer saw, in order
     int presses;
 };
@@ -219,17 +219,23 @@ TEST_P(PalmTest, ARestingFingerBlocksOnlyWhatItHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PalmTest,
     ::testing::Values(
-        PalmCase{"on nothing, second picks up", {500, 500}, {50, 50},
-                 {"began 1", "began 2", "ended 2"}, 0},
-        PalmCase{"on nothing, second on nothing", {500, 500}, {400, 400},
-                 {"began 1", "began 2", "ended 2"}, 0},
-        PalmCase{"on nothing, second on a button", {500, 500}, {200, 200},
-                 {"began 1", "ended 1"}, 1},
-        PalmCase{"holding, second would pick up too", {50, 50}, {60, 60},
-                 {"began 1", "ended 1"}, 0},
+        PalmCase{"on nothing, second picks up",
+                 {500, 500},
+                 {50, 50},
+                 {"began 1", "began 2", "ended 2"},
+                 0},
+        PalmCase{"on nothing, second on nothing",
+                 {500, 500},
+                 {400, 400},
+                 {"began 1", "began 2", "ended 2"},
+                 0},
+        PalmCase{
+            "on nothing, second on a button", {500, 500}, {200, 200}, {"began 1", "ended 1"}, 1},
+        PalmCase{
+            "holding, second would pick up too", {50, 50}, {60, 60}, {"began 1", "ended 1"}, 0},
         PalmCase{"holding, second on a button", {50, 50}, {200, 200}, {"began 1", "ended 1"}, 1},
-        PalmCase{"on a button, second on another", {200, 200}, {50, 50},
-                 {"began 2", "ended 2"}, 1}),
+        PalmCase{
+            "on a button, second on another", {200, 200}, {50, 50}, {"began 2", "ended 2"}, 1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(InputTest, TwoFingersOnTwoButtonsPressEachTheirOwn) {

@@ -129,8 +129,7 @@ TEST_F(Desktop, FingersComeEachOnTheirOwnAndTheMouseMadeOfATouchIsIgnored) {
 TEST_F(Desktop, TheWindowFitsTheDisplay) {
     std::string log;
     ASSERT_EQ(run("5 quit\n", 100, log, true, {"--size", "768x1024"}, "1440x900"), 0) << log;
-    EXPECT_NE(log.find("window opens at 675x900 to fit the display's 1440x900"),
-              std::string::npos)
+    EXPECT_NE(log.find("window opens at 675x900 to fit the display's 1440x900"), std::string::npos)
         << log;
 }
 

@@ -66,15 +66,15 @@ void collectVisible(const json& node, Point window, std::vector<VisibleNode>& ou
 
 class Player {
   public:
-    Player(Bot& bot, Rng& rng, const RunOptions& options, RunResult& result)
-        : bot_(bot), rng_(rng), options_(options), result_(result) {}
+    Player(Bot& bot, Rng& rng, const RunOptions& options, RunResult& result, Fingers& fingers)
+        : bot_(bot), rng_(rng), options_(options), result_(result), fingers_(fingers) {}
 
     // Looks at the game; false once a fault is found.
     bool look() {
         snapshot_ = bot_.snapshot();
         if (result_.fault)
             return false;
-        if (auto f = checkSnapshot(snapshot_)) {
+        if (auto f = checkSnapshot(snapshot_, &fingers_)) {
             result_.fault = f;
             return false;
         }
@@ -199,14 +199,16 @@ class Player {
     Rng& rng_;
     const RunOptions& options_;
     RunResult& result_;
+    Fingers& fingers_;
     json snapshot_;
     Point window_{768, 1024};
     bool paused_ = false;
 };
 
 // Watches every reply; a fault is kept where the command that caused it was sent.
-void watch(Bot& bot, RunResult& result) {
-    bot.onReply([&result](const std::string& command, const json& reply) {
+void watch(Bot& bot, RunResult& result, Fingers& fingers) {
+    bot.onReply([&result, &fingers](const std::string& command, const json& reply) {
+        fingers.note(command);
         if (!isQuery(command))
             result.commands.push_back(command);
         if (!result.fault)
@@ -245,8 +247,9 @@ RunResult playRandomly(const RunOptions& options) {
     result.args = randomStart(options.seed, options.fresh);
     Game game(result.args);
     Rng rng(options.seed);
-    watch(game.bot, result);
-    Player player(game.bot, rng, options, result);
+    Fingers fingers;
+    watch(game.bot, result, fingers);
+    Player player(game.bot, rng, options, result, fingers);
     while (result.events < options.events && player.look()) {
         player.oneEvent();
         ++result.events;
@@ -259,13 +262,15 @@ RunResult playRandomly(const RunOptions& options) {
 std::optional<Fault> replay(const GameArgs& args, const std::vector<std::string>& commands,
                             std::string* errorLog) {
     Game game(args);
+    Fingers fingers;
     for (const std::string& command : commands) {
+        fingers.note(command);
         if (auto f = checkReply(command, game.bot.send(command))) {
             if (errorLog)
                 *errorLog = game.log();
             return f;
         }
-        if (auto f = checkSnapshot(game.bot.snapshot())) {
+        if (auto f = checkSnapshot(game.bot.snapshot(), &fingers)) {
             if (errorLog)
                 *errorLog = game.log();
             return f;
