@@ -8,6 +8,7 @@
 #include "game/app/Layout.h"
 #include "game/stageframe/FruitResult.h"
 #include "game/stageframe/Sound.h"
+#include "game/treatment/HintArrow.h"
 
 using namespace engine;
 
@@ -408,7 +409,8 @@ void TreatmentScene::ToolsTouchEnd() {
 
 void TreatmentScene::showArrow(Offset at, bool taskBegun) {
     m_pArrow->setVisible(true);
-    m_pArrow->setPosition(backgroundPoint(at.kx, at.ky));
+    m_pArrow->setPosition(
+        arrowInside(*m_pArrow, backgroundPoint(at.kx, at.ky), float(Layout::current().u)));
     if (taskBegun)
         m_pArrow->setVisible(false);
     ArrowRun();
@@ -423,14 +425,7 @@ void TreatmentScene::ArrowRun() {
     m_pArrow->stopAllActions();
     if (!m_pArrow->isVisible())
         return;
-    const float u = float(Layout::current().u);
-    m_pArrow->runAction(RepeatForever::create([] {
-        return Sequence::create({FadeOut(1.0), FadeIn(1.0)});
-    }));
-    // Squashed flat and back.
-    m_pArrow->runAction(RepeatForever::create([u] {
-        return Sequence::create({ScaleTo::create(1.0, u, 0), ScaleTo::create(1.0, u, u)});
-    }));
+    runArrowBlink(*m_pArrow, float(Layout::current().u));
 }
 
 // ---- Face -----------------------------------------------------------------------------------
