@@ -63,6 +63,12 @@ void TouchDispatcher::forget(void* who) {
 
 void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
     if (phase == TouchPhase::Began) {
+        ++touchesBegun_;
+        fingersDown_.insert(id);
+    } else if (phase != TouchPhase::Moved) {
+        fingersDown_.erase(id);
+    }
+    if (phase == TouchPhase::Began) {
         began(id, location);
         return;
     }

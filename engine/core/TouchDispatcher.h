@@ -4,7 +4,9 @@
 // registered, and each layer that claims it in began receives its moves and its end or cancel.
 // A single-touch layer follows one finger at a time: one that landed on something it acts on keeps
 // it until that finger lifts, one that landed on nothing gives way to the next finger (Layer.h).
+#include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -33,6 +35,11 @@ class TouchDispatcher {
     void dispatch(TouchPhase phase, int id, Vec2 location);
     void dispatchBackKey();
 
+    // Every touch that began, whoever took it, and the fingers on the glass now: for what
+    // waits for a child to stop touching.
+    uint64_t touchesBegun() const { return touchesBegun_; }
+    bool anyFingerDown() const { return !fingersDown_.empty(); }
+
   private:
     struct Claim {
         Touch touch;
@@ -49,6 +56,8 @@ class TouchDispatcher {
     };
     std::map<int, Claim> claims_;
     std::map<Layer*, Holder> holders_;
+    uint64_t touchesBegun_ = 0;
+    std::set<int> fingersDown_;
     void began(int id, Vec2 location);
     // Whether `layer` may be offered a new finger `id`, letting go of a finger that holds it
     // loosely.

@@ -36,11 +36,12 @@ Vec2 arrowInside(Sprite& arrow, Vec2 wanted, float scale) {
 void runArrowBlink(Sprite& arrow, float scale) {
     arrow.setOpacity(255);
     arrow.setScale(scale);
-    arrow.runAction(RepeatForever::create(
-        [] { return Sequence::create({FadeTo::create(1.0, kFaintest), FadeIn(1.0)}); }));
+    arrow.runAction(RepeatForever::create([] {
+        return Sequence::create({FadeTo::create(1.0, kFaintest), FadeIn(1.0)});
+    }));
     arrow.runAction(RepeatForever::create([scale] {
-        return Sequence::create({ScaleTo::create(0.5, scale, scale * kFlattest),
-                                 ScaleTo::create(0.5, scale, scale)});
+        return Sequence::create(
+            {ScaleTo::create(0.5, scale, scale * kFlattest), ScaleTo::create(0.5, scale, scale)});
     }));
 }
 

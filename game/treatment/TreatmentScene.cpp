@@ -263,6 +263,7 @@ void TreatmentScene::dismissWelcome(bool withSound) {
     // The shrunken panel stays in the scene; its button must not catch the touches of play.
     m_pWelcomeClose->setEnabled(false);
     openInput();
+    idleCue_.start();
     m_pShade->setVisible(false);
 }
 
@@ -470,12 +471,26 @@ void TreatmentScene::YanpiAction() {
 
 // ---- Tasks, stars, ending -------------------------------------------------------------------
 
+Sprite* TreatmentScene::nextUsefulTool() const {
+    Sprite* best = nullptr;
+    for (int n = 0; n < int(m_pToolArray.size()); ++n) {
+        Sprite* tool = m_pToolArray[size_t(n)].get();
+        const int task = toolTask(n);
+        if (task < 1 || task > tasks() || starFlag(task) != 0 || !tool->isVisible())
+            continue;
+        if (!best || tool->position().y > best->position().y)
+            best = tool;
+    }
+    return best;
+}
+
 void TreatmentScene::GetActionEnd(Node* sprite) {
     sprite->setVisible(false);
     heldItemGone(sprite);
 }
 
-void TreatmentScene::update(float) {
+void TreatmentScene::update(float dt) {
+    idleCue_.tick(dt, inputOpen());
     pollStage();
     isGetStar();
     ShowCongratulation();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Sprite.h"
 #include "game/stageframe/StageLayer.h"
+#include "game/treatment/IdleCue.h"
 
 namespace game {
 
@@ -191,6 +192,9 @@ class TreatmentScene : public StageLayer {
     // A stage's own held thing (m_nToolIndex set by the stage at or past the tool count) is let
     // go, inside ToolsTouchEnd.
     virtual void heldItemReleased(int) {}
+    // The task (1-based) tool n does, 0 when it has none left: the idle cue shows the topmost
+    // tool whose task is still to do.
+    virtual int toolTask(int nTool) const { return nTool + 1; }
     // Asked on every move of a held shelf tool.
     virtual ToolFreeze toolFreeze() const { return ToolFreeze::None; }
     // Task k (1-based) is done.
@@ -237,11 +241,16 @@ class TreatmentScene : public StageLayer {
   private:
     void dismissWelcome(bool withSound);
     void inputClosing() override;
+    engine::Sprite* nextUsefulTool() const;
     // The description's touch-end steps: what a lifted finger does.
     void touchEndSteps();
     void setFace(int mode);
     void flyStar(int task);
     TreatmentDesc desc_;
+    IdleCue idleCue_{[this] { return nextUsefulTool(); }};
+
+  public:
+    const IdleCue& idleCue() const { return idleCue_; }
 };
 
 }  // namespace game
