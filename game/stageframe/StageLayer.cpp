@@ -56,6 +56,13 @@ void StageLayer::closeInput() {
     m_bTouchVisible = false;
 }
 
+bool StageLayer::takesPress() {
+    if (!barIgnoresPresses())
+        return true;
+    pressIgnored();
+    return false;
+}
+
 bool StageLayer::barIgnoresPresses() const {
     return !inputOpen();
 }
@@ -95,7 +102,7 @@ void StageLayer::InitButton() {
 }
 
 void StageLayer::menuButtonCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     playEffect("button.mp3");
     // Disabled until the slide ends, so a second press cannot start a second slide.
@@ -143,7 +150,7 @@ void StageLayer::FoldMenuBar() {
 }
 
 void StageLayer::menuVoiceCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     if (m_bVoiceOpen) {
         // The click is the last sound before the silence.
@@ -161,7 +168,7 @@ void StageLayer::menuVoiceCallback(Node*) {
 }
 
 void StageLayer::menuHomeCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     playEffect("button.mp3");
     director().replaceScene(MainScene::scene());
@@ -170,7 +177,7 @@ void StageLayer::menuHomeCallback(Node*) {
 }
 
 void StageLayer::menuMapCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     playEffect("button.mp3");
     onMapConfirmation();

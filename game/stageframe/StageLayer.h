@@ -80,6 +80,9 @@ class StageLayer : public engine::Layer, public StateSource {
   protected:
     // Whether the bar (map button included) ignores presses.
     virtual bool barIgnoresPresses() const;
+    // A bar button pressed while the bar ignores presses: treatment stages close the welcome card.
+    virtual void pressIgnored() {}
+    bool takesPress();
     // The score share the map confirmation is handed (mode 3 ignores it).
     virtual float scoreShare() const { return 0; }
     // Mini-games: what the ending does to the stage before the panel comes.

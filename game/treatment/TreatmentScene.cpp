@@ -1,5 +1,7 @@
 #include "game/treatment/TreatmentScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Log.h"
@@ -246,10 +248,26 @@ void TreatmentScene::ShowWelcom() {
     const Size b = m_pBackground->contentSize();
     close->setPosition(float(b.width * 0.5 + b.width * 0.361538),
                        float(b.height * 0.5 + b.height * 0.32699));
+    keepClearOfTheBar(*close, u);
     m_pWelcomeClose = close.get();
     auto menu = Menu::create({close});
     menu->setPosition(0, 0);
     m_pWelcome->addChild(menu, 99);
+}
+
+// On a wide window the card's corner reaches up among the menu bar's buttons, where a tap on the
+// cross would be a tap on a button: the cross comes down the card's edge until it is clear.
+void TreatmentScene::keepClearOfTheBar(MenuItemImage& close, float u) const {
+    const Layout L = Layout::current();
+    float barBottom = float(L.H);
+    for (const MenuItemImage* b : {m_pSpreadItem, m_pMapItem})
+        barBottom = std::min(barBottom, b->worldBoundingBox().minY());
+    const float top = float(L.H / 2 + (close.position().y + close.contentSize().height / 2 -
+                                       m_pWelcome->contentSize().height / 2) *
+                                          u);
+    const float margin = float(8 * u);
+    if (top > barBottom - margin)
+        close.setPosition(close.position().x, close.position().y - (top - barBottom + margin) / u);
 }
 
 bool TreatmentScene::welcomeOpen() const {
@@ -265,6 +283,13 @@ void TreatmentScene::dismissWelcome(bool withSound) {
     openInput();
     idleCue_.start();
     m_pShade->setVisible(false);
+}
+
+// A child who taps a menu button under the welcome card meant to get going: the card goes, as it
+// does for a tap anywhere else; the button does nothing more, so nobody is carried off to the map.
+void TreatmentScene::pressIgnored() {
+    if (welcomeOpen())
+        dismissWelcome(true);
 }
 
 void TreatmentScene::menuCloseCallback(Node*) {

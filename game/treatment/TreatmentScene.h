@@ -240,7 +240,9 @@ class TreatmentScene : public StageLayer {
 
   private:
     void dismissWelcome(bool withSound);
+    void keepClearOfTheBar(engine::MenuItemImage& close, float u) const;
     void inputClosing() override;
+    void pressIgnored() override;
     engine::Sprite* nextUsefulTool() const;
     // The description's touch-end steps: what a lifted finger does.
     void touchEndSteps();
