@@ -109,5 +109,35 @@ TEST_F(TargetSizeTest, AMenuButtonTappedUnderTheWelcomeCardClosesTheCard) {
     }
 }
 
+// On a 9:20 phone the ailments near the picture's edges lie wholly inside the window, and the
+// hive keeps clear of the hammer's place on the shelf.
+TEST_F(TargetSizeTest, EdgeAilmentsAreWhollyInsideANineByTwentyWindow) {
+    const engine::Rect window{0, 0, 1080, 2400};
+    auto inside = [&](const engine::Node* n) {
+        const engine::Rect b = n->worldBoundingBox();
+        EXPECT_GE(b.minX(), window.minX()) << n->name();
+        EXPECT_LE(b.maxX(), window.maxX()) << n->name();
+        EXPECT_GE(b.minY(), window.minY()) << n->name();
+        EXPECT_LE(b.maxY(), window.maxY()) << n->name();
+    };
+    ASSERT_NO_FATAL_FAILURE(open(treatmentStages()[2], {1080, 2400}));
+    auto* bear = layer<Bear>();
+    inside(bear->m_pHoney2);
+    inside(bear->m_pHoneyDrip);
+    EXPECT_FALSE(bear->m_pHive->worldBoundingBox().intersects(bear->m_pHammer->worldBoundingBox()))
+        << "hive " << bear->m_pHive->worldBoundingBox().minX() << ".."
+        << bear->m_pHive->worldBoundingBox().maxX() << " x "
+        << bear->m_pHive->worldBoundingBox().minY() << ".."
+        << bear->m_pHive->worldBoundingBox().maxY() << ", hammer "
+        << bear->m_pHammer->worldBoundingBox().minX() << ".."
+        << bear->m_pHammer->worldBoundingBox().maxX() << " x "
+        << bear->m_pHammer->worldBoundingBox().minY() << ".."
+        << bear->m_pHammer->worldBoundingBox().maxY();
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(open(treatmentStages()[1], {1080, 2400}));
+    inside(layer<LittleGirl>()->m_pTwig);
+}
+
 }  // namespace
 }  // namespace game::testing

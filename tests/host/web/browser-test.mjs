@@ -1,5 +1,6 @@
 // The web build in the system's Chromium, headless: the page loads, the title comes, touches
-// lead into the map and the rabbit's stage, the pictures match the native build's screenshots of
+// (with a palm resting on the glass) lead into the map and the rabbit's stage, a second finger
+// drags a tool past the palm, a phone's window is filled in its own portrait shape, the pictures match the native build's screenshots of
 // the same scenes, a setting changed just before a reload survives it, and "?autoplay=1" plays
 // the whole game from its recording, from a fresh save, leaving the player's saves alone.
 //
@@ -97,6 +98,28 @@ async function touchNode(page, name) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
+// Touches with several points at once, as a palm resting on the glass makes them: each call
+// gives every point that is down after it (Chromium's input protocol works out what changed).
+async function touchPoints(page, type, points) {
+  page.cdp ??= await page.target().createCDPSession();
+  await page.cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y, id]) => ({ x, y, id, radiusX: 8, radiusY: 8, force: 1 })),
+  });
+}
+
+// A palm rests in the top-left corner while another finger taps `name`.
+async function palmTapNode(page, name) {
+  const palm = [6, 6, 1];
+  const p = await nodeCentre(page, name);
+  await touchPoints(page, 'touchStart', [palm]);
+  await sleep(100);
+  await touchPoints(page, 'touchStart', [palm, [p.x, p.y, 2]]);
+  await sleep(80);
+  await touchPoints(page, 'touchEnd', [palm]);
+  await sleep(100);
+  await touchPoints(page, 'touchEnd', []);
+}
+
 async function clickNode(page, name) {
   const p = await nodeCentre(page, name);
   await page.mouse.click(p.x, p.y, { delay: 50 });
@@ -123,6 +146,32 @@ async function matchShare(page, nativePng) {
     }
     return same / (w * h);
   }, shot, native, W, H);
+}
+
+// On a phone (412x915 CSS pixels at 2.625) the game takes the window's own portrait shape and
+// fills its height; turned to landscape it stays portrait, letterboxed, with the picture asking
+// for the phone to be turned back.
+async function phoneLayout(browser, url) {
+  const phone = await browser.newPage();
+  await phone.setViewport({ width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+  await phone.goto(url, { waitUntil: 'load' });
+  const start = Date.now();
+  while (Date.now() - start < 60000 && !(await phone.evaluate(() => typeof Module !== 'undefined' && Module.calledRun))) await sleep(100);
+  const shape = () => phone.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const t = getComputedStyle(document.getElementById('turn')).display;
+    const c = document.getElementById('canvas');
+    return { w: r.width, h: r.height, pw: c.width, ph: c.height, turn: t };
+  });
+  const tall = await shape();
+  check(Math.abs(tall.h - 915) <= 1 && Math.abs(tall.w - 412) <= 1 && Math.abs(tall.pw / tall.ph - 412 / 915) < 0.01 && tall.turn === 'none',
+    `on a 412x915 phone the game fills the screen (${tall.w.toFixed(0)}x${tall.h.toFixed(0)} CSS px, ${tall.pw}x${tall.ph} pixels, no turn picture)`);
+  await phone.setViewport({ width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+  await sleep(300);
+  const wide = await shape();
+  check(Math.abs(wide.h - 412) <= 1 && wide.w < 200 && wide.turn !== 'none',
+    `turned to landscape it stays portrait with the turn-the-phone picture (${wide.w.toFixed(0)}x${wide.h.toFixed(0)}, turn ${wide.turn})`);
+  await phone.close();
 }
 
 // The stage states a finished game leaves: treatment stages 1, the others 3.
@@ -173,13 +222,14 @@ async function main() {
     // The title's bees fly on the clock, and the two clocks differ: a tenth of the picture or so.
     check(titleShare > 0.85, `title matches the native screenshot (${(titleShare * 100).toFixed(1)} % of pixels)`);
 
-    await touchNode(page, 'm_pStartItem');
+    // With a palm resting on the glass, as young children play.
+    await palmTapNode(page, 'm_pStartItem');
     await waitForScene(page, scenes.map, 10);
     await sleep(300);
     const audioAfter = await page.evaluate(() => Module.SDL2?.audioContext?.state);
     check(audioBefore === 'suspended' && audioAfter === 'running', `sound starts with the first touch (${audioBefore} -> ${audioAfter})`);
     await sleep(1200);
-    await touchNode(page, 'm_pStageItem1');
+    await palmTapNode(page, 'm_pStageItem1');
     await waitForScene(page, scenes.rabbit, 10);
     await sleep(2000);
     const p = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height * (1 - 60 / 1024)]; });
@@ -187,6 +237,26 @@ async function main() {
     await sleep(1500);
     const rabbitShare = await matchShare(page, 'native-rabbit.png');
     check(rabbitShare > 0.9, `the rabbit's stage matches the native screenshot (${(rabbitShare * 100).toFixed(1)} % of pixels)`);
+
+    // A palm rests; another finger drags a tool, which follows that finger alone.
+    const palm = [6, 6, 1];
+    const tool = await nodeCentre(page, 'm_pOintmentTube');
+    await touchPoints(page, 'touchStart', [palm]);
+    await sleep(100);
+    await touchPoints(page, 'touchStart', [palm, [tool.x, tool.y, 2]]);
+    await sleep(100);
+    await touchPoints(page, 'touchMove', [palm, [W / 2, H / 2, 2]]);
+    await sleep(150);
+    await touchPoints(page, 'touchEnd', [[W / 2, H / 2, 2]]);
+    await sleep(150);
+    const held = await inspect(page, 'm_pOintmentTubeMove');
+    await touchPoints(page, 'touchEnd', []);
+    await sleep(150);
+    const released = await inspect(page, 'm_pOintmentTubeMove');
+    const [bx, by, bw, bh] = held?.node?.box ?? [0, 0, 0, 0];
+    const centre = [bx + bw / 2, by + bh / 2];
+    check(held?.node?.visible && Math.abs(centre[0] - W / 2) < 4 && Math.abs(centre[1] - H / 2) < 4 && released?.node?.visible === false,
+      `a second finger drags a tool past a resting palm and lets it go (held at ${centre.map((v) => v.toFixed(0))}, then ${released?.node?.visible ? 'still shown' : 'back on the shelf'})`);
 
     // The mouse works as the finger too: the sound switch on the menu bar. The copy to IndexedDB
     // is held back, as a reload in the middle of it would cut it short.
@@ -205,6 +275,8 @@ async function main() {
     const third = await waitForScene(page, scenes.title, 60);
     const left = await page.evaluate(() => localStorage.length);
     check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
+
+    await phoneLayout(browser, url);
 
     // The autoplay neither reads nor writes the player's saves (the sound switched off above).
     await wholeGame(page, url);
