@@ -247,16 +247,17 @@ async function main() {
     await sleep(100);
     await touchPoints(page, 'touchMove', [palm, [W / 2, H / 2, 2]]);
     await sleep(150);
-    await touchPoints(page, 'touchEnd', [[W / 2, H / 2, 2]]);
-    await sleep(150);
     const held = await inspect(page, 'm_pOintmentTubeMove');
-    await touchPoints(page, 'touchEnd', []);
+    // The finger lifts and lets the tool go while the palm stays.
+    await touchPoints(page, 'touchEnd', [palm]);
     await sleep(150);
     const released = await inspect(page, 'm_pOintmentTubeMove');
+    await touchPoints(page, 'touchEnd', []);
+    await sleep(150);
     const [bx, by, bw, bh] = held?.node?.box ?? [0, 0, 0, 0];
     const centre = [bx + bw / 2, by + bh / 2];
     check(held?.node?.visible && Math.abs(centre[0] - W / 2) < 4 && Math.abs(centre[1] - H / 2) < 4 && released?.node?.visible === false,
-      `a second finger drags a tool past a resting palm and lets it go (held at ${centre.map((v) => v.toFixed(0))}, then ${released?.node?.visible ? 'still shown' : 'back on the shelf'})`);
+      `a second finger drags a tool past a resting palm and lets it go (picked at ${tool.x.toFixed(0)},${tool.y.toFixed(0)}, held at ${centre.map((v) => v.toFixed(0))}, then ${released?.node?.visible ? 'still shown' : 'back on the shelf'})`);
 
     // The mouse works as the finger too: the sound switch on the menu bar. The copy to IndexedDB
     // is held back, as a reload in the middle of it would cut it short.
