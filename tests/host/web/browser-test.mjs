@@ -98,8 +98,8 @@ async function touchNode(page, name) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
-// Touches with several points at once, as a palm resting on the glass makes them: each call
-// gives every point that is down after it (Chromium's input protocol works out what changed).
+// Touches with several points at once, as a palm resting on the glass makes them: a start or a
+// move gives every point that is down after it, an end the points that lift (none: all of them).
 async function touchPoints(page, type, points) {
   page.cdp ??= await page.target().createCDPSession();
   await page.cdp.send('Input.dispatchTouchEvent', {
@@ -115,7 +115,7 @@ async function palmTapNode(page, name) {
   await sleep(100);
   await touchPoints(page, 'touchStart', [palm, [p.x, p.y, 2]]);
   await sleep(80);
-  await touchPoints(page, 'touchEnd', [palm]);
+  await touchPoints(page, 'touchEnd', [[p.x, p.y, 2]]);
   await sleep(100);
   await touchPoints(page, 'touchEnd', []);
 }
@@ -248,16 +248,17 @@ async function main() {
     await touchPoints(page, 'touchMove', [palm, [W / 2, H / 2, 2]]);
     await sleep(150);
     const held = await inspect(page, 'm_pOintmentTubeMove');
-    // The finger lifts and lets the tool go while the palm stays.
+    // The palm lifts first: the tool stays with the finger that holds it, until that one lifts.
     await touchPoints(page, 'touchEnd', [palm]);
     await sleep(150);
-    const released = await inspect(page, 'm_pOintmentTubeMove');
+    const kept = await inspect(page, 'm_pOintmentTubeMove');
     await touchPoints(page, 'touchEnd', []);
     await sleep(150);
+    const released = await inspect(page, 'm_pOintmentTubeMove');
     const [bx, by, bw, bh] = held?.node?.box ?? [0, 0, 0, 0];
     const centre = [bx + bw / 2, by + bh / 2];
-    check(held?.node?.visible && Math.abs(centre[0] - W / 2) < 4 && Math.abs(centre[1] - H / 2) < 4 && released?.node?.visible === false,
-      `a second finger drags a tool past a resting palm and lets it go (picked at ${tool.x.toFixed(0)},${tool.y.toFixed(0)}, held at ${centre.map((v) => v.toFixed(0))}, then ${released?.node?.visible ? 'still shown' : 'back on the shelf'})`);
+    check(held?.node?.visible && Math.abs(centre[0] - W / 2) < 4 && Math.abs(centre[1] - H / 2) < 4 && kept?.node?.visible && released?.node?.visible === false,
+      `a second finger drags a tool past a resting palm and lets it go (picked at ${tool.x.toFixed(0)},${tool.y.toFixed(0)}, held at ${centre.map((v) => v.toFixed(0))}, ${kept?.node?.visible ? 'kept past the palm lifting' : 'dropped when the palm lifted'}, then ${released?.node?.visible ? 'still shown' : 'back on the shelf'})`);
 
     // The mouse works as the finger too: the sound switch on the menu bar. The copy to IndexedDB
     // is held back, as a reload in the middle of it would cut it short.
