@@ -12,6 +12,12 @@ SOAK_MINUTES ?= 10
 SOAK_KILLS ?= 1000
 SOAK_HOURS ?= 2
 
+# The page's first load, timed under a phone's connection (the browser test counts its bytes).
+.PHONY: bench-web
+bench-web: web
+	cd tests/host/web && { [ -f node_modules/.package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; }
+	node bench/web/first-load.mjs $(WEB_DIR)/page
+
 .PHONY: setup test bench run build release soak contact-sheet fuzz clean web serve-web
 
 setup:
@@ -67,7 +73,7 @@ contact-sheet: setup $(REL_DIR)/CMakeCache.txt
 # The game as a web page in $(WEB_DIR)/page; the asset tools run natively in the release build.
 web: setup $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) --target assets -j $(JOBS)
-	@bash tools/build-web.sh $(WEB_DIR) $(REL_DIR)/resources
+	@JOBS=$(JOBS) bash tools/build-web.sh $(WEB_DIR) $(REL_DIR)/resources
 
 serve-web: web
 	node host/web/serve.mjs $(WEB_DIR)/page $(WEB_PORT)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the browser page into BUILD_DIR/page: index.html, index.js, index.wasm and index.data
-# (the pictures and sounds of RESOURCES, a native build's resource root).
+# Builds the browser page into BUILD_DIR/page: index.html, the game's JavaScript and WebAssembly,
+# and the packages of the pictures and sounds of RESOURCES, a native build's resource root, with
+# the pictures' web forms from the web-resources folder beside it (host/web/package-page.mjs).
 #
 #   tools/build-web.sh BUILD_DIR RESOURCES
 set -euo pipefail
@@ -19,5 +20,7 @@ if [ "$(cat "$build/libs.path" 2>/dev/null)" != "$libs" ]; then
   echo "$libs" >"$build/libs.path"
 fi
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMC_WEB_RESOURCES="$resources" >/dev/null
-cmake --build "$build" --target meadow-clinic-web -j "$(nproc)"
+cmake --build "$build" --target meadow-clinic-web -j "${JOBS:-4}"
+node host/web/package-page.mjs "$build/built" "$build/page" "$resources" \
+  "$(dirname "$resources")/web-resources" tools/wholegame.autoplay
 echo "web: the page is in $build/page"

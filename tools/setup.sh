@@ -10,6 +10,8 @@ packages=(
   libgles-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0 libgbm-dev
   libspng-dev libpng-dev zlib1g-dev
   libastcenc-dev liblz4-dev
+  # The web page's pictures: lossy WebP made here, decoded in the page.
+  libwebp-dev
   libplist-dev
   librsvg2-dev libcairo2-dev
   libmp3lame-dev libebur128-dev

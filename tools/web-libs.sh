@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries of the web target (zlib, libspng, lz4, libplist, FreeType, SDL2,
-# SDL2_mixer) with emscripten from Debian's source packages, once per machine: each lands in a
+# SDL2_mixer, libwebp's decoder) with emscripten from Debian's source packages, once per machine: each lands in a
 # folder of the cache named for its source version, the compiler's version and the recipe's
 # revision, so a second run, or CI on the same machine, finds it there and builds nothing.
 # emscripten's own ports are no use here: they download at build time.
@@ -161,6 +161,18 @@ build_libsdl2-mixer() {
   write_pc "$1" SDL2_mixer "${2%%+*}" '${prefix}/lib/libSDL2_mixer.a' "sdl2" /SDL2
 }
 
+build_libwebp() {
+  # The decoder alone: the page decodes the pictures' web forms, the build machine makes them.
+  mkdir -p "$1/lib" "$1/include/webp" obj
+  local c
+  for c in src/dec/*.c src/dsp/*.c src/utils/*.c; do
+    emcc -O2 -c "$c" -o "obj/$(basename "$(dirname "$c")")_$(basename "$c" .c).o" -I. -Isrc >&2
+  done
+  emar rcs "$1/lib/libwebp.a" obj/*.o
+  cp src/webp/decode.h src/webp/types.h "$1/include/webp/"
+  write_pc "$1" libwebp "$2" "-lwebp" ""
+}
+
 # write_pc PREFIX NAME VERSION LIBS REQUIRES [INCLUDE_SUBFOLDER]
 write_pc() {
   mkdir -p "$1/lib/pkgconfig"
@@ -181,7 +193,7 @@ declare -A prefixes=()
 dep_prefix() { echo "${prefixes[$1]}"; }
 
 # Source package, then the recipe's revision: raise it when a recipe changes.
-recipes=(zlib:1 libspng:1 lz4:1 libplist:1 freetype:1 libsdl2:1 libsdl2-mixer:3)
+recipes=(zlib:1 libspng:1 lz4:1 libplist:1 freetype:1 libsdl2:1 libsdl2-mixer:3 libwebp:1)
 pc_dirs=()
 for entry in "${recipes[@]}"; do
   pkg=${entry%%:*}

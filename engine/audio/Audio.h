@@ -34,6 +34,11 @@ class Audio {
     // volume applies to every effect, playing or not yet started.
     virtual void setMusicVolume(float volume) = 0;
     virtual void setEffectsVolume(float volume) = 0;
+
+    // Sound files may come after the game first asked for them (the web page fetches them in
+    // packages): a background track asked for but not found then plays, paused if a pause came
+    // after it, and effects not found are looked for again at their next play.
+    virtual void filesArrived() {}
 };
 
 // A volume clamped to 0..1; NaN reads as silence.

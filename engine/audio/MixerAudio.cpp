@@ -71,9 +71,11 @@ void MixerAudio::playMusic(const std::string& file, bool loop) {
     if (!open_)
         return;
     freeMusic();
+    missingMusic_ = {};
     std::string path = resolver_ ? resolver_(file) : file;
     if (path.empty()) {
         log("audio: music %s not found", file.c_str());
+        missingMusic_ = {file, loop, false};
         return;
     }
     music_ = Mix_LoadMUS(path.c_str());
@@ -93,18 +95,32 @@ void MixerAudio::playMusic(const std::string& file, bool loop) {
 }
 
 void MixerAudio::pauseMusic() {
+    missingMusic_.paused = true;
     if (music_)
         Mix_PauseMusic();
 }
 
 void MixerAudio::resumeMusic() {
+    missingMusic_.paused = false;
     if (music_)
         Mix_ResumeMusic();
 }
 
 void MixerAudio::stopMusic() {
+    missingMusic_ = {};
     if (music_)
         Mix_HaltMusic();
+}
+
+void MixerAudio::filesArrived() {
+    for (auto it = effects_.begin(); it != effects_.end();)
+        it = it->second ? std::next(it) : effects_.erase(it);
+    if (missingMusic_.file.empty())
+        return;
+    Missing wanted = missingMusic_;
+    playMusic(wanted.file, wanted.loop);
+    if (wanted.paused)
+        pauseMusic();
 }
 
 bool MixerAudio::isMusicPlaying() const {

@@ -41,6 +41,7 @@ class MixerAudio : public Audio {
     void stopAllEffects() override;
     void setMusicVolume(float volume) override;
     void setEffectsVolume(float volume) override;
+    void filesArrived() override;
 
   private:
     Mix_Chunk* effect(const std::string& file);
@@ -51,6 +52,11 @@ class MixerAudio : public Audio {
     SoundResolver resolver_;
     bool open_ = false;
     Mix_Music* music_ = nullptr;
+    // The track last asked for while its file was not there, for filesArrived().
+    struct Missing {
+        std::string file;
+        bool loop = false, paused = false;
+    } missingMusic_;
     // Decoded once, kept until the end; null for a sound that could not be had.
     std::map<std::string, Mix_Chunk*> effects_;
     // The effect id last started on each channel, so an old id never stops a newer sound.

@@ -104,7 +104,11 @@ void GlTextureCache::bind(Texture* texture) {
 bool GlTextureCache::astcSupported() {
     if (astc_ < 0) {
         auto list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        astc_ = hasExtension(list, "GL_KHR_texture_compression_astc_ldr") ? 1 : 0;
+        // WebGL names the same formats after itself.
+        astc_ = hasExtension(list, "GL_KHR_texture_compression_astc_ldr") ||
+                        hasExtension(list, "WEBGL_compressed_texture_astc")
+                    ? 1
+                    : 0;
     }
     return astc_ == 1;
 }

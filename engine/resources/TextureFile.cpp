@@ -2,28 +2,60 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <memory>
+
 #include "engine/resources/AstcFile.h"
 #include "engine/resources/Png.h"
+#include "engine/resources/WebpFile.h"
 
 namespace engine {
+
+namespace {
+
+// Enough for every form's header: a WebP's size sits within its first 30 bytes.
+constexpr size_t kSniffBytes = 64;
+
+size_t readHead(const std::string& path, uint8_t* head, size_t room) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    return f ? std::fread(head, 1, room, f.get()) : 0;
+}
+
+bool astcHeader(const std::string& path, TextureFile& f, std::string& why) {
+    AstcImage header;
+    if (!readAstcSize(path, header, why))
+        return false;
+    f = {path, true, false, header.width, header.height};
+    return true;
+}
+
+}  // namespace
 
 bool locateTexture(const std::string& pngPath, bool preferAstc, TextureFile& out,
                    std::string& why) {
     TextureFile f;
     struct stat st {};
     std::string twin = preferAstc ? astcPathFor(pngPath) : std::string();
+    uint8_t head[kSniffBytes];
+    size_t got = 0;
+    AstcImage astcHead;
     if (!twin.empty() && ::stat(twin.c_str(), &st) == 0) {
-        AstcImage header;
-        if (!readAstcSize(twin, header, why)) {
+        if (!astcHeader(twin, f, why)) {
             why = "its ASTC twin " + twin + ": " + why;
             return false;
         }
-        f = {twin, true, header.width, header.height};
+    } else if ((got = readHead(pngPath, head, sizeof head)) > 0 && isWebp(head, got)) {
+        f = {pngPath, false, true, 0, 0};
+        if (!readWebpSize(head, got, f.width, f.height, why))
+            return false;
+    } else if (got > 0 && parseAstcHeader(head, got, astcHead, why)) {
+        if (!astcHeader(pngPath, f, why))
+            return false;
     } else {
         PngSize size;
         if (!readPngSize(pngPath, size, why))
             return false;
-        f = {pngPath, false, size.width, size.height};
+        f = {pngPath, false, false, size.width, size.height};
     }
     out = std::move(f);
     return true;
@@ -38,7 +70,7 @@ bool readTexturePixels(const TextureFile& file, TexturePixels& out, std::string&
         return true;
     }
     Image img;
-    if (!decodePng(file.path, img, why))
+    if (!(file.webp ? decodeWebp(file.path, img, why) : decodePng(file.path, img, why)))
         return false;
     out = std::move(img);
     return true;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Node.h"
 #include "engine/core/TreeDump.h"
 #include "engine/settings/SettingsStore.h"
@@ -18,6 +19,11 @@
 
 // page.js copies the settings folder into IndexedDB.
 EM_JS(void, settingsSaved, (), { Module.meadowSettingsSaved(); });
+// packages.js: whether the scene's package is in (the frame waits otherwise), and which scene
+// now shows, so that the next scenes' packages are fetched ahead of their use.
+EM_JS(int, sceneReady, (const char* scene),
+      { return Module.meadowSceneReady(UTF8ToString(scene)); });
+EM_JS(void, sceneShown, (const char* scene), { Module.meadowSceneShown(UTF8ToString(scene)); });
 
 namespace {
 
@@ -34,12 +40,19 @@ struct WebFrames {
 };
 
 void runFrames(void* given) {
+    static std::string shown;
     const WebFrames& frames = *static_cast<const WebFrames*>(given);
     for (int i = 0; i < frames.perCall; ++i) {
+        if (!sceneReady(shown.c_str()))
+            return;
         if (!(*frames.frame)()) {
             emscripten_cancel_main_loop();
             EM_ASM({ Module.meadowStopped = true; });
             return;
+        }
+        if (std::string now = host::runningSceneName(); now != shown) {
+            shown = now;
+            sceneShown(shown.c_str());
         }
     }
 }
@@ -59,6 +72,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* meadow_inspect(const char* name) {
     }
     text = out.dump();
     return text.c_str();
+}
+
+// packages.js: a package's files are in the file system now.
+extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived() {
+    engine::audio().filesArrived();
 }
 
 // The page passes the command line's flags as the program's arguments (see page.js).

@@ -2,9 +2,12 @@
 //
 //   node host/web/serve.mjs FOLDER [PORT]     PORT 0 picks a free one; the address is printed
 //
-// WebAssembly compiles while it downloads only when it comes as application/wasm. The page uses
-// no threads, so it needs no cross-origin isolation headers. Nothing is cached, so a reload after
-// a rebuild gets the new build.
+// Every file lies beside its brotli (.br) and gzip (.gz) copies (package-page.mjs): the one the
+// request's Accept-Encoding takes is sent, with Vary so that caches keep them apart.
+// WebAssembly compiles as it downloads only when it comes as application/wasm. A name with a
+// content hash (index.<hash>.wasm, start.<hash>.pack) never changes what it holds, so it is kept
+// for a year; index.html is asked for afresh each time, which is how a new release is found. The
+// page uses no threads, so it needs no cross-origin isolation headers.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, sep } from 'node:path';
@@ -16,35 +19,57 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
+  '.pack': 'application/octet-stream',
   '.png': 'image/png',
 };
+const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
+
+function sizeOf(file) {
+  if (file !== root && !file.startsWith(root.endsWith(sep) ? root : root + sep)) return -1;
+  try {
+    const st = statSync(file);
+    return st.isFile() ? st.size : -1;
+  } catch {
+    return -1;
+  }
+}
+
+// The encodings the request takes, without those it refuses with q=0.
+function accepted(header) {
+  return new Set(String(header ?? '').split(',').map((part) => part.trim().split(';'))
+    .filter(([, q]) => !q || !/^q=0(\.0*)?$/.test(q.trim())).map(([name]) => name.trim()));
+}
 
 const server = createServer((req, res) => {
-  const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-  const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-  let size = -1;
-  if (file === root || file.startsWith(root.endsWith(sep) ? root : root + sep)) {
-    try {
-      const st = statSync(file);
-      if (st.isFile()) size = st.size;
-    } catch {}
-  }
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     res.writeHead(405).end();
     return;
   }
-  if (size < 0) {
+  const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+  if (sizeOf(file) < 0) {
     res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     return;
   }
-  res.writeHead(200, {
+  const takes = accepted(req.headers['accept-encoding']);
+  let sent = file, encoding = null;
+  for (const [name, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (takes.has(name) && sizeOf(file + ext) >= 0) {
+      sent = file + ext;
+      encoding = name;
+      break;
+    }
+  }
+  const headers = {
     'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-    'Content-Length': size,
-    'Cache-Control': 'no-store',
-  });
+    'Content-Length': sizeOf(sent),
+    'Cache-Control': hashed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+    Vary: 'Accept-Encoding',
+  };
+  if (encoding) headers['Content-Encoding'] = encoding;
+  res.writeHead(200, headers);
   if (req.method === 'HEAD') res.end();
-  else createReadStream(file).pipe(res);
+  else createReadStream(sent).pipe(res);
 });
 
 server.listen(port, '127.0.0.1', () => {

@@ -20,7 +20,8 @@ struct Built {
     Levels levels;
 };
 
-std::vector<Built> builtSounds() {
+// The device's sounds, or with `web` the web page's copies of the music.
+std::vector<Built> builtSounds(bool web = false) {
     std::vector<fs::path> recipes;
     for (const auto& e : fs::directory_iterator(fs::path(MC_SOURCE_DIR) / "assets/sounds"))
         if (e.path().extension() == ".synth")
@@ -34,9 +35,12 @@ std::vector<Built> builtSounds() {
         std::string error;
         Audio audio;
         EXPECT_TRUE(assetbuild::readFile(p.string(), text, error) &&
-                    parseRecipe(std::string(text.begin(), text.end()), b.recipe, error) &&
-                    readSound(std::string(MC_RESOURCE_ROOT) + "/music/" + b.name, audio, error))
+                    parseRecipe(std::string(text.begin(), text.end()), b.recipe, error))
             << error;
+        if (web && b.recipe.kind != SoundKind::Music)
+            continue;
+        std::string root = web ? MC_WEB_FORMS : MC_RESOURCE_ROOT;
+        EXPECT_TRUE(readSound(root + "/music/" + b.name, audio, error)) << error;
         b.levels = measureLevels(audio);
         out.push_back(std::move(b));
     }
@@ -44,8 +48,10 @@ std::vector<Built> builtSounds() {
 }
 
 TEST(BuiltSounds, KeepTheirKindsLoudnessAPeakUnderFullScaleAndNoSilentEnds) {
-    std::vector<Built> sounds = builtSounds();
+    std::vector<Built> sounds = builtSounds(), web = builtSounds(true);
     ASSERT_GE(sounds.size(), 20u);
+    ASSERT_EQ(web.size(), 4u) << "the four tracks' web copies";
+    sounds.insert(sounds.end(), web.begin(), web.end());
     for (const Built& s : sounds) {
         SCOPED_TRACE(s.name);
         EXPECT_NEAR(s.levels.loudness, loudnessTarget(s.recipe.kind), 2.0);
@@ -57,6 +63,16 @@ TEST(BuiltSounds, KeepTheirKindsLoudnessAPeakUnderFullScaleAndNoSilentEnds) {
         // What is left after the last audible sample is the end of the fade-out and no more.
         EXPECT_LE(s.levels.tailSeconds, s.recipe.fadeOut + 0.002);
     }
+}
+
+// The web copies are smaller only where the encoder's own low-pass stays above the synthesiser's
+// roll-off: stereo at 64 kbit/s would cut at 11 kHz.
+TEST(BuiltSounds, TheWebBitRateKeepsTheRollOff) {
+    EXPECT_EQ(webBitrate(128, 2), 80);
+    EXPECT_GE(mp3LowpassHz(80, 2), kRollOffHz);
+    EXPECT_LT(mp3LowpassHz(64, 2), kRollOffHz);
+    EXPECT_EQ(webBitrate(96, 1), 56);
+    EXPECT_EQ(webBitrate(48, 2), 48) << "never above what the recipe asks";
 }
 
 }  // namespace

@@ -283,3 +283,35 @@ TEST_F(MixerAudioTest, MusicVolumeZeroIsSilentAndOneIsAsRecorded) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The web page fetches most sounds after the game has started: what was asked for before its
+// file came plays once the files are there, and a pause given meanwhile holds.
+TEST_F(MixerAudioTest, SoundsAskedForBeforeTheirFilesCamePlayWhenTheyArrive) {
+    for (bool pausedMeanwhile : {false, true}) {
+        SCOPED_TRACE(pausedMeanwhile);
+        fs::remove(dir / "late.mp3");
+        fs::remove(dir / "late.wav");
+        auto a = makeAudio();
+        a->playMusic("late.mp3", true);
+        EXPECT_EQ(a->playEffect("late.wav"), 0u);
+        if (pausedMeanwhile)
+            a->pauseMusic();
+        a->filesArrived();
+        EXPECT_FALSE(a->isMusicPlaying()) << "still not there";
+        fs::copy_file(dir / "tune.mp3", dir / "late.mp3");
+        fs::copy_file(dir / "beep.wav", dir / "late.wav");
+        a->filesArrived();
+        EXPECT_EQ(a->isMusicPlaying(), !pausedMeanwhile);
+        EXPECT_NE(a->playEffect("late.wav"), 0u);
+        a->stopMusic();
+        a->filesArrived();
+        EXPECT_FALSE(a->isMusicPlaying()) << "a track stopped since is not started again";
+        LogBuffer::shared().drain();
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -6,9 +6,11 @@
 //
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
-// Prints the download sizes and the time to the title. Exits 0 when every check passed.
+// The first load runs under network emulation (5 Mbit/s, 40 ms) and counts the bytes fetched
+// before the title: at most 2.5 MB. Prints the time to the title too, but checks no time (the
+// bench does: tools/bench-web.sh). Exits 0 when every check passed.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -159,19 +161,64 @@ async function phoneLayout(browser, url) {
   while (Date.now() - start < 60000 && !(await phone.evaluate(() => typeof Module !== 'undefined' && Module.calledRun))) await sleep(100);
   const shape = () => phone.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
-    const t = getComputedStyle(document.getElementById('turn')).display;
     const c = document.getElementById('canvas');
-    return { w: r.width, h: r.height, pw: c.width, ph: c.height, turn: t };
+    return { w: r.width, h: r.height, pw: c.width, ph: c.height, covering: Module.meadowPage.covering() };
   });
   const tall = await shape();
-  check(Math.abs(tall.h - 915) <= 1 && Math.abs(tall.w - 412) <= 1 && Math.abs(tall.pw / tall.ph - 412 / 915) < 0.01 && tall.turn === 'none',
+  check(Math.abs(tall.h - 915) <= 1 && Math.abs(tall.w - 412) <= 1 && Math.abs(tall.pw / tall.ph - 412 / 915) < 0.01 && tall.covering === '',
     `on a 412x915 phone the game fills the screen (${tall.w.toFixed(0)}x${tall.h.toFixed(0)} CSS px, ${tall.pw}x${tall.ph} pixels, no turn picture)`);
   await phone.setViewport({ width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
   await sleep(300);
   const wide = await shape();
-  check(Math.abs(wide.h - 412) <= 1 && wide.w < 200 && wide.turn !== 'none',
-    `turned to landscape it stays portrait with the turn-the-phone picture (${wide.w.toFixed(0)}x${wide.h.toFixed(0)}, turn ${wide.turn})`);
+  check(Math.abs(wide.h - 412) <= 1 && wide.w < 200 && wide.covering === 'turn',
+    `turned to landscape it stays portrait under the turn-the-phone picture (${wide.w.toFixed(0)}x${wide.h.toFixed(0)}, covered by ${wide.covering || 'nothing'})`);
+  await phone.setViewport({ width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+  await sleep(300);
+  const back = await shape();
+  check(back.covering === '' && Math.abs(back.h - 915) <= 1, `turned back, the game shows again (${back.covering || 'nothing'} covers it)`);
   await phone.close();
+}
+
+// The stages' package fails to arrive: the map stays usable under the "no connection" badge, a
+// stage opened meanwhile waits on the loading picture, and once the package comes the stage plays
+// on with its sounds in place. A context of its own, so that nothing is in the cache.
+async function lostConnection(browser, url, scenes) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    let failing = true, refused = 0;
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+      if (failing && /\/stages\.[0-9a-f]+\.pack$/.test(r.url())) {
+        refused++;
+        r.abort('internetdisconnected');
+      } else {
+        r.continue();
+      }
+    });
+    const state = () => page.evaluate(() => ({ covering: Module.meadowPage.covering(), offline: Module.meadowPage.shown('offline') }));
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForScene(page, scenes.title, 60);
+    await sleep(1000);
+    await touchNode(page, 'm_pStartItem');
+    await waitForScene(page, scenes.map, 20);
+    await page.waitForFunction(() => Module.meadowPage.shown('offline'), { timeout: 10000 });
+    const onMap = await state();
+    check(onMap.covering === '' && onMap.offline, `a package that fails shows the no-connection badge and leaves the map usable (${JSON.stringify(onMap)})`);
+    await sleep(1000);
+    await touchNode(page, 'm_pStageItem1');
+    await waitForScene(page, scenes.rabbit, 10);
+    await sleep(500);
+    const waiting = await state();
+    check(waiting.covering === 'loading', `a stage opened before its package waits on the loading picture (${JSON.stringify(waiting)})`);
+    failing = false;
+    const came = await page.waitForFunction(() => Module.meadowPage.covering() === '' && !Module.meadowPage.shown('offline'),
+      { timeout: 40000, polling: 200 }).then(() => true, () => false);
+    const there = await page.evaluate(() => FS.analyzePath('/resources/music/stage5back.mp3').exists);
+    check(came && there && refused >= 2, `...tried again (${refused} refused) until it came, and the stage plays on with its sounds (${came}, ${there})`);
+  } finally {
+    await context.close();
+  }
 }
 
 // The stage states a finished game leaves: treatment stages 1, the others 3.
@@ -196,8 +243,6 @@ async function main() {
   rmSync(work, { recursive: true, force: true });
   mkdirSync(work, { recursive: true });
   const scenes = nativeRun();
-  const sizes = ['index.html', 'index.js', 'index.wasm', 'index.data'].map((f) => `${f} ${(statSync(join(pageDir, f)).size / 1e6).toFixed(2)} MB`);
-  console.log(`download: ${sizes.join(', ')}`);
 
   const { server, url } = await serve();
   const browser = await launch();
@@ -205,12 +250,34 @@ async function main() {
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    page.on('console', (m) => { if (/abort|stopped/i.test(m.text())) errors.push(m.text()); });
+    const consoleLines = [];
+    page.on('console', (m) => {
+      // The browser's own notices (SDL's audio node is deprecated) are not the game's.
+      if (!/ is deprecated/.test(m.text())) consoleLines.push(m.text());
+      if (/abort|stopped/i.test(m.text())) errors.push(m.text());
+    });
 
+    const net = await page.createCDPSession();
+    await net.send('Network.enable');
+    await net.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
+      downloadThroughput: 5e6 / 8, uploadThroughput: 5e6 / 8 });
+    const fetched = new Map();
+    net.on('Network.loadingFinished', (e) => fetched.set(e.requestId, e.encodedDataLength));
     await page.goto(url, { waitUntil: 'load' });
     await waitForScene(page, scenes.title, 60);
     const toTitle = await page.evaluate(() => performance.now());
-    console.log(`time to the title: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
+    const before = [...fetched.values()].reduce((a, b) => a + b, 0);
+    await net.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
+      downloadThroughput: -1, uploadThroughput: -1 });
+    console.log(`time to the title at 5 Mbit/s, 40 ms: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
+    check(before <= 2.5e6, `bytes before the title at most 2.5 MB (${(before / 1e6).toFixed(2)} MB in ${fetched.size} responses)`);
+    check(consoleLines.length === 0, `the console stays quiet (${consoleLines.length} lines: ${consoleLines.slice(0, 3).join(' | ')})`);
+    const fill = await page.evaluate(() => Module.meadowPage.fill());
+    check(fill === 1, `the loading picture filled with the bytes (${fill})`);
+    const shown = await page.evaluate(() => [Module.meadowPage.covering(), Module.meadowForm,
+      document.createElement('canvas').getContext('webgl').getSupportedExtensions().includes('WEBGL_compressed_texture_astc')]);
+    check(shown[0] === '' && shown[1] === (shown[2] ? 'astc' : 'webp'),
+      `no page state covers the title; the pictures came as ${shown[1]}, as WebGL ${shown[2] ? 'takes' : 'does not take'} ASTC`);
     // A headless browser lets pages play at once; a player's holds the sound until a touch.
     const audioBefore = await page.evaluate(async () => {
       const context = Module.SDL2?.audioContext;
@@ -224,13 +291,15 @@ async function main() {
 
     // With a palm resting on the glass, as young children play.
     await palmTapNode(page, 'm_pStartItem');
-    await waitForScene(page, scenes.map, 10);
+    await waitForScene(page, scenes.map, 20);
     await sleep(300);
     const audioAfter = await page.evaluate(() => Module.SDL2?.audioContext?.state);
     check(audioBefore === 'suspended' && audioAfter === 'running', `sound starts with the first touch (${audioBefore} -> ${audioAfter})`);
     await sleep(1200);
     await palmTapNode(page, 'm_pStageItem1');
     await waitForScene(page, scenes.rabbit, 10);
+    // The stages' sounds are fetched once the map shows; a stage opened before they came waits.
+    await page.waitForFunction(() => Module.meadowPage.covering() === '', { timeout: 20000 });
     await sleep(2000);
     const p = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height * (1 - 60 / 1024)]; });
     await page.touchscreen.tap(p[0], p[1]);
@@ -277,6 +346,20 @@ async function main() {
     const third = await waitForScene(page, scenes.title, 60);
     const left = await page.evaluate(() => localStorage.length);
     check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
+
+    // The other form of the pictures draws the same title.
+    const other = shown[1] === 'astc' ? 'webp' : 'astc';
+    if (other === 'webp' || shown[2]) {
+      consoleLines.length = 0;
+      await page.goto(`${url}?pictures=${other}&verbose=1`, { waitUntil: 'load' });
+      await waitForScene(page, scenes.title, 60);
+      check(consoleLines.includes('WHAT HAPPEND'), `with ?verbose=1 the game's log reaches the console (${consoleLines.length} lines)`);
+      await sleep(2500);
+      const otherShare = await matchShare(page, 'native-title.png');
+      check(otherShare > 0.85, `the title from the ${other} pictures matches the native screenshot (${(otherShare * 100).toFixed(1)} % of pixels)`);
+    }
+
+    await lostConnection(browser, url, scenes);
 
     await phoneLayout(browser, url);
 

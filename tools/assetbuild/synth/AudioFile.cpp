@@ -224,6 +224,29 @@ bool readSound(const std::string& path, Audio& out, std::string& error) {
     return true;
 }
 
+int mp3LowpassHz(int kbps, int channels) {
+    lame_t lame = lame_init();
+    if (!lame)
+        return 0;
+    lame_set_in_samplerate(lame, kSampleRate);
+    lame_set_out_samplerate(lame, kSampleRate);
+    lame_set_num_channels(lame, channels);
+    lame_set_mode(lame, channels == 2 ? JOINT_STEREO : MONO);
+    lame_set_VBR(lame, vbr_off);
+    lame_set_brate(lame, kbps);
+    lame_set_quality(lame, 2);
+    int hz = lame_init_params(lame) < 0 ? 0 : lame_get_lowpassfreq(lame);
+    lame_close(lame);
+    return hz;
+}
+
+int webBitrate(int kbps, int channels) {
+    for (int rate : {32, 40, 48, 56, 64, 80, 96, 112, 128})
+        if (rate <= kbps && mp3LowpassHz(rate, channels) >= kRollOffHz)
+            return rate;
+    return kbps;
+}
+
 bool encodeMp3UnderCeiling(Audio audio, int kbps, double ceilingDb, std::vector<uint8_t>& out,
                            std::string& error) {
     double ceiling = std::pow(10.0, ceilingDb / 20);

@@ -29,6 +29,13 @@ bool encodeMp3UnderCeiling(Audio audio, int kbps, double ceilingDb, std::vector<
 
 double peakOf(const Audio& audio);
 
+// The low-pass the encoder sets itself at a bit rate, in Hz.
+int mp3LowpassHz(int kbps, int channels);
+// The web page's bit rate for a sound made at `kbps`: the lowest standard one, at most `kbps`,
+// whose low-pass still lies above the synthesiser's roll-off, so the smaller file loses nothing
+// that the sound holds.
+int webBitrate(int kbps, int channels);
+
 // A .wav or .mp3 file by its name's ending.
 bool readSound(const std::string& path, Audio& out, std::string& error);
 

@@ -29,8 +29,10 @@ bool loudEnough(const synth::Recipe& recipe, const synth::Audio& audio, std::str
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mc_synth RECIPE OUT.mp3|OUT.wav\n");
+    // --web: the web page's copy, at a lower bit rate where that loses nothing.
+    bool web = argc == 4 && std::string(argv[3]) == "--web";
+    if (argc != 3 && !web) {
+        std::fprintf(stderr, "usage: mc_synth RECIPE OUT.mp3|OUT.wav [--web]\n");
         return 2;
     }
     std::string recipePath = argv[1], outPath = argv[2];
@@ -50,7 +52,9 @@ int main(int argc, char** argv) {
         else if (endsWith(".wav"))
             bytes = synth::encodeWav(audio);
         else if (endsWith(".mp3"))
-            ok = synth::encodeMp3UnderCeiling(audio, recipe.bitrate, kCeilingDb, bytes, error);
+            ok = synth::encodeMp3UnderCeiling(
+                audio, web ? synth::webBitrate(recipe.bitrate, audio.channels) : recipe.bitrate,
+                kCeilingDb, bytes, error);
         else
             error = outPath + ": the name must end in .mp3 or .wav", ok = false;
     }

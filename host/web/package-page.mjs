@@ -1,0 +1,90 @@
+// Lays out the page from what emscripten built and the resource roots:
+//
+//   node package-page.mjs BUILT_DIR PAGE_DIR RESOURCES WEB_FORMS AUTOPLAY
+//
+// The game's files go in packages, each named for a hash of its content so that a web host may
+// keep it for a year: "start" (what the loading scene and the title need, but the pictures),
+// the pictures in one of two forms ("pictures-webp", and "pictures-astc" for a WebGL that takes
+// ASTC), "map" (fetched while the title shows) and "stages" (fetched when the map shows). A
+// picture keeps its own name in either form; the engine reads the form from its first bytes.
+// index.js and index.wasm are named for their hashes too, so only index.html must be asked for
+// afresh. Every file is also written brotli- and gzip-compressed beside itself (serve.mjs).
+import { createHash } from 'node:crypto';
+import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+const [built, page, resources, webForms, autoplay] = process.argv.slice(2);
+
+// The sounds by the scene that first plays them; everything not named here goes with the stages.
+const titleSounds = ['stagemainback.mp3', 'start.mp3', 'button.mp3'];
+const mapSounds = ['stagemapback.mp3', 'stagebutton.mp3'];
+
+function walk(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? walk(join(dir, e.name)) : [join(dir, e.name)]);
+}
+
+const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
+
+function compressed(name, bytes) {
+  writeFileSync(join(page, name), bytes);
+  writeFileSync(join(page, name + '.br'), brotliCompressSync(bytes, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+  }));
+  writeFileSync(join(page, name + '.gz'), gzipSync(bytes, { level: 9 }));
+}
+
+const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], map: [], stages: [] };
+for (const file of walk(resources).sort()) {
+  const rel = relative(resources, file);
+  const at = '/resources/' + rel;
+  if (rel.endsWith('.astcz')) continue;
+  if (rel.endsWith('.png')) {
+    const webp = join(webForms, rel.replace(/\.png$/, '.webp'));
+    const astc = file.replace(/\.png$/, '.astcz');
+    const web = existsSync(webp) ? webp : file;
+    packages['pictures-webp'].push([at, web]);
+    packages['pictures-astc'].push([at, existsSync(astc) ? astc : web]);
+  } else if (rel.startsWith('music/')) {
+    const name = rel.slice('music/'.length);
+    const pkg = titleSounds.includes(name) ? 'start' : mapSounds.includes(name) ? 'map' : 'stages';
+    // The music's web copy is at a lower bit rate (mc_synth --web).
+    const web = join(webForms, rel);
+    packages[pkg].push([at, existsSync(web) ? web : file]);
+  } else {
+    packages.start.push([at, file]);
+  }
+}
+packages.start.push(['/autoplay/wholegame.autoplay', autoplay]);
+
+rmSync(page, { recursive: true, force: true });
+mkdirSync(page, { recursive: true });
+const manifest = { packages: {} };
+for (const [name, files] of Object.entries(packages)) {
+  const parts = files.map(([, from]) => readFileSync(from));
+  const bytes = Buffer.concat(parts);
+  const file = `${name}.${hash(bytes)}.pack`;
+  compressed(file, bytes);
+  manifest.packages[name] = { file, size: bytes.length, files: files.map(([at], i) => [at, parts[i].length]) };
+}
+
+const wasm = readFileSync(join(built, 'index.wasm'));
+manifest.wasm = { file: `index.${hash(wasm)}.wasm`, size: wasm.length };
+compressed(manifest.wasm.file, wasm);
+const js = readFileSync(join(built, 'index.js'));
+const jsFile = `index.${hash(js)}.js`;
+compressed(jsFile, js);
+
+let html = readFileSync(join(built, 'index.html'), 'utf8');
+if (!html.includes('src="index.js"')) throw new Error('index.html does not load index.js');
+html = html.replace('src="index.js"', `src="${jsFile}"`)
+  .replace('<!-- page files -->', `<script>var meadowFiles = ${JSON.stringify(manifest)};</script>`);
+if (!html.includes('meadowFiles')) throw new Error('index.html has no place for the list of files');
+compressed('index.html', Buffer.from(html));
+
+const kb = (n) => `${(n / 1e6).toFixed(2)} MB`;
+for (const [name, p] of Object.entries(manifest.packages)) {
+  console.log(`web: ${name} ${kb(p.size)} (${kb(statSync(join(page, p.file + '.br')).size)} brotli)`);
+}
+console.log(`web: index.wasm ${kb(wasm.length)} (${kb(statSync(join(page, manifest.wasm.file + '.br')).size)} brotli)`);
