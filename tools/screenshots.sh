@@ -67,10 +67,8 @@ SCRIPT
       # The same play again, this time holding the tool where the first found it.
       local at
       at=$(python3 -c 'import json,sys
-for line in open(sys.argv[1]):
-    r = json.loads(line)
-    if "node" in r:
-        x, y, w, h = r["node"]["box"]; print(x + w / 2, y + h / 2)' "$work/replies.jsonl")
+found = [json.loads(l)["node"] for l in open(sys.argv[1]) if "node" in json.loads(l)]
+x, y, w, h = found[-1]["box"]; print(x + w / 2, y + h / 2)' "$work/replies.jsonl")
       play "$size" <<SCRIPT
 wait 3.5
 tapnode m_pStartItem
