@@ -18,7 +18,7 @@ bench-web: web
 	cd tests/host/web && { [ -f node_modules/.package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; }
 	node bench/web/first-load.mjs $(WEB_DIR)/page
 
-.PHONY: setup test bench run build release soak contact-sheet fuzz clean web serve-web
+.PHONY: setup test golden bench run build release soak contact-sheet fuzz clean web serve-web
 
 setup:
 	@bash tools/setup.sh
@@ -39,6 +39,12 @@ release: setup $(REL_DIR)/CMakeCache.txt
 test: build web
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# Records the whole play's hashes (tests/game/bot/whole-play.golden) again, after a change that is
+# meant to alter play; the commit says why.
+golden: build
+	MC_RECORD_GOLDEN=1 ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --test-dir $(ASAN_DIR) --output-on-failure -R 'WholeGamePlayTest.TheWholePlayMatchesItsRecordedHashes'
 
 $(SOAK_DIR)/CMakeCache.txt:
 	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF

@@ -5,13 +5,14 @@
 #include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/app/GameState.h"
-#include "game/scenes/Loading.h"
+#include "game/app/Snapshot.h"
+#include "game/app/StageTable.h"
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::director();
     InitSource();
     director.setAnimationInterval(1.0 / 60);
-    director.runWithScene(loading::scene());
+    director.runWithScene(game::firstScene());
     return true;
 }
 
@@ -32,10 +33,14 @@ void GameApp::InitSource() {
                              "stage3/littleGirl", "stage3/openView", "stage4", "stage5",
                              "stage5/bear", "UI"});
     const engine::SettingsStore& store = engine::settings();
-    for (int stage = 1; stage <= 5; ++stage)
-        game::stageState(stage) = store.getInt(game::kStageStateKeys[stage - 1], 0);
+    for (int stage = 1; stage <= game::stageCount(); ++stage)
+        game::stageState(stage) = store.getInt(game::stageStateKey(stage), 0);
     m_bVoiceOpen = store.getBool(game::kVoiceStateKey, true);
     // No track plays yet; every scene applies the switch again to the track it starts.
     if (!m_bVoiceOpen)
         engine::audio().pauseMusic();
+}
+
+std::unique_ptr<engine::Application> game::createApplication() {
+    return std::make_unique<GameApp>();
 }

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/settings/SettingsStore.h"
+#include "game/app/StageTable.h"
 
 int m_nStageId = -1;
 bool m_bVoiceOpen = true;
@@ -17,16 +18,19 @@ bool m_bButtonSpend = false;
 
 namespace game {
 
+std::string stageStateKey(int stage) {
+    return "Stage" + std::to_string(stage) + "State";
+}
+
 int& stageState(int stage) {
-    static int* const states[5] = {&m_nStage1State, &m_nStage2State, &m_nStage3State,
-                                   &m_nStage4State, &m_nStage5State};
-    assert(stage >= 1 && stage <= 5);
-    return *states[stage - 1];
+    const StageRow* row = stageRow(stage);
+    assert(row && row->state);
+    return *row->state;
 }
 
 void storeStageState(int stage, int value) {
     stageState(stage) = value;
-    engine::settings().setInt(kStageStateKeys[stage - 1], value);
+    engine::settings().setInt(stageStateKey(stage), value);
 }
 
 }  // namespace game

@@ -2,8 +2,10 @@
 // The process-wide game state every scene reads and writes directly. Initialised when the library
 // loads and never reset while the process lives; the stage states and the sound switch are also
 // kept in the settings store.
+#include <string>
 
-extern int m_nStageId;        // stage being played, 1 to 5; -1 until the map first opens one
+extern int
+    m_nStageId;  // stage being played, a row of the stage table; -1 until the map first opens one
 extern bool m_bVoiceOpen;     // the sound switch
 extern bool m_bTouchVisible;  // false while a panel covers the stage
 extern int m_nStage1State;    // treatment stages: 0 or 1 (completed)
@@ -16,12 +18,11 @@ extern bool m_bButtonSpend;  // the stage menu bar is unfolded
 
 namespace game {
 
-// Keys of the settings store.
-inline constexpr const char* kStageStateKeys[5] = {"Stage1State", "Stage2State", "Stage3State",
-                                                   "Stage4State", "Stage5State"};
+// Keys of the settings store: "Stage1State" and on, by stage number.
+std::string stageStateKey(int stage);
 inline constexpr const char* kVoiceStateKey = "VoiceState";
 
-// The state variable of stage 1 to 5.
+// The state variable of a stage of the table.
 int& stageState(int stage);
 
 // Sets a stage's state and stores it under its key at once.

@@ -10,7 +10,7 @@ namespace game {
 
 // A scene layer that shows its own int, bool and float members in snapshots.
 class StateSource {
-public:
+  public:
     virtual ~StateSource() = default;
     virtual nlohmann::json state() const = 0;
 };

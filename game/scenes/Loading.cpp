@@ -7,7 +7,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "game/app/SceneFactory.h"
-#include "game/scenes/MainScene.h"
+#include "game/app/StageTable.h"
 
 using namespace engine;
 
@@ -88,5 +88,5 @@ void loading::updateStepNumber(float) {
 }
 
 void loading::gotoMenu() {
-    director().replaceScene(MainScene::scene());
+    game::openTitle();
 }

@@ -8,7 +8,7 @@
 #include "game/app/HostCalls.h"
 #include "game/app/Layout.h"
 #include "game/app/SceneFactory.h"
-#include "game/scenes/MapScene.h"
+#include "game/app/StageTable.h"
 
 using namespace engine;
 using game::Layout;
@@ -185,7 +185,7 @@ void MainScene::MiFengAction() {
 
 void MainScene::menuStartCallBack(Node*) {
     playEffect("start.mp3");
-    director().replaceScene(MapScene::scene());
+    game::openMap();
 }
 
 void MainScene::onEnter() {

@@ -9,37 +9,11 @@
 #include "game/app/Layout.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/StageTable.h"
-#include "game/scenes/MainScene.h"
 
 using namespace engine;
 using game::Layout;
 
 namespace {
-
-struct StageButton {
-    const char* open;
-    const char* locked;
-    double kx, ky;
-};
-
-// Stage 1 is always open; stage N shows its open picture while stage N-1's state is not 0.
-constexpr StageButton kStageButtons[5] = {
-    {"guanka_1.png", "guanka_1.png", -0.217712, -0.432133},
-    {"guanka_2.png", "guanka_2_1.png", -0.0811808, -0.263158},
-    {"guanka_3.png", "guanka_3_1.png", 0.105166, -0.0470914},
-    {"guanka_4.png", "guanka_4_1.png", -0.230627, 0.0581717},
-    {"guanka_5.png", "guanka_5_1.png", 0.136531, 0.18144},
-};
-
-struct RatingStar {
-    int stage, k;
-    double kx, ky;
-};
-
-constexpr RatingStar kRatingStars[6] = {
-    {2, 1, -0.116236, -0.289474}, {2, 2, -0.0682657, -0.293629}, {2, 3, -0.0221402, -0.289474},
-    {4, 1, -0.280443, 0.0290859}, {4, 2, -0.230627, 0.0249308},  {4, 3, -0.180812, 0.0290859},
-};
 
 void playEffect(const char* file) {
     if (m_bVoiceOpen)
@@ -68,12 +42,6 @@ Sprite* MapScene::addMapSprite(const char* frame, int z, double kx, double ky) {
     s->setPosition(mapOffset(kx, ky));
     addChild(s, z);
     return s.get();
-}
-
-MenuItemImage* MapScene::stageItem(int stage) const {
-    MenuItemImage* const items[5] = {m_pStageItem1, m_pStageItem2, m_pStageItem3, m_pStageItem4,
-                                     m_pStageItem5};
-    return items[stage - 1];
 }
 
 bool MapScene::init() {
@@ -127,52 +95,63 @@ bool MapScene::init() {
     back->setPosition(float(0.1033 * L.W), float(L.H / 2 + 0.383657 * L.H));
     m_pBackItem = back.get();
     menu->addItem(back);
-    using Handler = void (MapScene::*)(Node*);
-    const Handler handlers[5] = {&MapScene::menuStage1CallBack, &MapScene::menuStage2CallBack,
-                                 &MapScene::menuStage3CallBack, &MapScene::menuStage4CallBack,
-                                 &MapScene::menuStage5CallBack};
-    MenuItemImage** items[5] = {&m_pStageItem1, &m_pStageItem2, &m_pStageItem3, &m_pStageItem4,
-                                &m_pStageItem5};
-    for (int n = 1; n <= 5; ++n) {
-        const StageButton& b = kStageButtons[n - 1];
-        const bool open = n == 1 || game::stageState(n - 1) != 0;
-        const char* frame = open ? b.open : b.locked;
-        Handler h = handlers[n - 1];
-        auto item =
-            MenuItemImage::createFromFrames(frame, frame, [this, h](Node* s) { (this->*h)(s); });
-        item->setName("m_pStageItem" + std::to_string(n));
-        item->setScale(v);
-        item->setPosition(mapOffset(b.kx, b.ky));
-        *items[n - 1] = item.get();
-        menu->addItem(item);
-    }
+    addStageButtons(menu.get());
     addChild(menu, 18);
-
-    for (const RatingStar& s : kRatingStars) {
-        const bool lit = game::stageState(s.stage) >= s.k;
-        addMapSprite(lit ? "xingxing_1.png" : "xingxing_2.png", 19, s.kx, s.ky);
-    }
+    addRatingStars();
 
     ActionInit();
 
-    auto arrow = Sprite::createFromFrame("jiantou1.png");
-    arrow->setName("m_pArrow");
-    arrow->setScale(v);
-    arrow->setPosition(L.centre());
-    addChild(arrow, 18);
-    m_pArrow = arrow.get();
-    // Each test that holds replaces the frame, so the furthest open stage wins.
-    const char* const arrows[4] = {"jiantou2.png", "jiantou3.png", "jiantou4.png", "jiantou5.png"};
-    for (int k = 1; k <= 4; ++k)
-        if (game::stageState(k) > 0)
-            m_pArrow->setSpriteFrame(arrows[k - 1]);
-    m_pArrow->runAction(RepeatForever::create([] {
-        return Sequence::create({FadeOut(1.0), FadeIn(1.0)});
-    }));
+    addArrow();
 
     hideAdmobJNI();
     showAdmobInterstitialAdJNI();
     return true;
+}
+
+void MapScene::addStageButtons(Menu* menu) {
+    const float v = float(Layout::current().v);
+    for (int n = 1; n <= game::stageCount(); ++n) {
+        const game::StageRow& row = *game::stageRow(n);
+        const bool open = n == 1 || game::stageState(n - 1) != 0;
+        const char* frame = open ? row.openButton : row.lockedButton;
+        auto item = MenuItemImage::createFromFrames(
+            frame, frame, [this, n](Node* s) { menuStageCallBack(n, s); });
+        item->setName("m_pStageItem" + std::to_string(n));
+        item->setScale(v);
+        item->setPosition(mapOffset(row.button.kx, row.button.ky));
+        m_pStageItems.push_back(item.get());
+        menu->addItem(item);
+    }
+}
+
+void MapScene::addRatingStars() {
+    for (int n = 1; n <= game::stageCount(); ++n) {
+        const game::StageRow& row = *game::stageRow(n);
+        if (row.kind != game::StageKind::MiniGame)
+            continue;
+        for (int k = 1; k <= 3; ++k) {
+            const bool lit = game::stageState(n) >= k;
+            const game::MapPoint at = row.stars[size_t(k - 1)];
+            addMapSprite(lit ? "xingxing_1.png" : "xingxing_2.png", 19, at.kx, at.ky);
+        }
+    }
+}
+
+void MapScene::addArrow() {
+    const Layout L = Layout::current();
+    auto arrow = Sprite::createFromFrame(game::stageRow(1)->arrow);
+    arrow->setName("m_pArrow");
+    arrow->setScale(float(L.v));
+    arrow->setPosition(L.centre());
+    addChild(arrow, 18);
+    m_pArrow = arrow.get();
+    // Each stage whose stage before it is done replaces the frame, so the furthest open stage wins.
+    for (int n = 2; n <= game::stageCount(); ++n)
+        if (game::stageState(n - 1) > 0)
+            m_pArrow->setSpriteFrame(game::stageRow(n)->arrow);
+    m_pArrow->runAction(RepeatForever::create([] {
+        return Sequence::create({FadeOut(1.0), FadeIn(1.0)});
+    }));
 }
 
 void MapScene::ActionInit() {
@@ -247,7 +226,7 @@ void MapScene::menuStageCallBack(int stage, Node*) {
         return;
     if (stage >= 2 && game::stageState(stage - 1) < 1)
         return;
-    if (!game::stageScene(stage)) {
+    if (!game::stageRow(stage)) {
         game::openStage(stage);  // logs that the stage has no scene yet
         return;
     }
@@ -261,7 +240,7 @@ void MapScene::menuBackCallBack(Node*) {
     playEffect("start.mp3");
     if (!m_bTouchVisible)
         return;
-    director().replaceScene(MainScene::scene());
+    game::openTitle();
 }
 
 void MapScene::onEnter() {

@@ -2,16 +2,14 @@
 
 #include <string>
 
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "game/app/GameState.h"
 #include "game/app/Layout.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/StageTable.h"
-#include "game/scenes/MapScene.h"
+#include "game/stageframe/InputGate.h"
 #include "game/stageframe/Rating.h"
 #include "game/stageframe/Sound.h"
-#include "game/stageframe/StageLayer.h"
 
 using namespace engine;
 using game::Layout;
@@ -181,12 +179,13 @@ bool FruitResult::init() {
     return true;
 }
 
-void FruitResult::ResultShow(int nType, float fRate, float fStage) {
+void FruitResult::ResultShow(int nType, float fRate, int nStage) {
     log("replace scene success!");
     m_nShowType = nType;
-    m_nStageNumber = int(fStage);
+    m_nStageNumber = nStage;
     m_pLevelNumber->setSpriteFrame(std::to_string(m_nStageNumber) + ".png");
-    if (const char* icon = game::stageIcon(m_nStageNumber)) {
+    const game::StageRow* row = game::stageRow(m_nStageNumber);
+    if (const char* icon = row ? row->icon : nullptr) {
         m_pStageIcon->setSpriteFrame(icon);
         m_pStageIcon->setVisible(true);
     }
@@ -235,42 +234,44 @@ void FruitResult::ResultShow(int nType, float fRate, float fStage) {
 void FruitResult::leave() {
     game::playEffect("button.mp3");
     m_bFinishGame = false;
-    game::StageLayer::openInput();
+    game::gate::open();
 }
 
 void FruitResult::menuChongwanCallback(Node*) {
     leave();
-    if (m_nStageId >= 1 && m_nStageId <= 5)
+    if (game::stageRow(m_nStageId))
         game::openStage(m_nStageId);
 }
 
 void FruitResult::menuNextCallback(Node*) {
     leave();
-    if (m_nStageId >= 1 && m_nStageId <= 4) {
+    if (!game::stageRow(m_nStageId))
+        return;
+    if (const int next = game::nextStage(m_nStageId)) {
         // On regardless of the stored states: the next stage opens even if the map shows it locked.
-        ++m_nStageId;
+        m_nStageId = next;
         game::openStage(m_nStageId);
-    } else if (m_nStageId == 5) {
-        director().replaceScene(MapScene::scene());
+    } else {
+        game::openMap();
     }
 }
 
 void FruitResult::menuToMapCallback(Node*) {
     leave();
-    director().replaceScene(MapScene::scene());
+    game::openMap();
 }
 
 void FruitResult::menuCloseCallback(Node*) {
     leave();
     setVisible(false);
-    director().replaceScene(MapScene::scene());
+    game::openMap();
 }
 
 void FruitResult::menuClose3Callback(Node*) {
     leave();
     setVisible(false);
     if (m_nShowType == kCongratulation)
-        director().replaceScene(MapScene::scene());
+        game::openMap();
     else if (m_nShowType == kMapConfirmation)
         backToPlay();
 }

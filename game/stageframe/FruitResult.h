@@ -17,7 +17,7 @@ class FruitResult : public engine::Layer {
     const char* typeName() const override { return "FruitResult"; }
 
     bool init();
-    void ResultShow(int nType, float fRate, float fStage);
+    void ResultShow(int nType, float fRate, int nStage);
 
     void menuChongwanCallback(engine::Node* sender);
     void menuNextCallback(engine::Node* sender);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/app/GameState.h"
+#include "game/app/HostCalls.h"
 #include "game/app/Layout.h"
 #include "game/stageframe/FruitResult.h"
 #include "game/stageframe/Rating.h"
@@ -41,12 +42,19 @@ RefPtr<Action> after(double seconds, std::function<void()> fn) {
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
-void MiniGameLayer::startSetUp() {
+bool MiniGameLayer::init() {
     audio().playMusic("stage4back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
     Random::shared().seed(long(director().now()));
     m_sizeWin = director().windowSize();
+    if (!setUpPlay())
+        return false;
+    runAction(after(0.5, [this] { prepared(); }));
+    scheduleUpdate();
+    showAdmobJNI();
+    showChartBoostJNI();
+    return true;
 }
 
 void MiniGameLayer::addShadeAndExplosion() {

@@ -57,6 +57,11 @@ class MiniGameLayer : public StageLayer {
 
     explicit MiniGameLayer(const MiniGameDesc& desc) : StageLayer(desc.frame), desc_(desc) {}
 
+    // The factory's set-up, the same for both games: the track (paused while sound is off), the
+    // generator seeded with the current time, the window size, the stage's own set-up, then its
+    // "prepared" call 0.5 s later, the clock and the host's ad calls.
+    bool init();
+
     using StageLayer::GameOver;
     void GameOver() override;
     // The panel has slid in: a won game pops its stars and stores its rating.
@@ -91,10 +96,11 @@ class MiniGameLayer : public StageLayer {
     void onMapConfirmation() override { m_nOverType = kMapAsked; }
     // The play pieces the stage takes out of its layer before the result panel comes.
     virtual void removePlayPieces() {}
+    // The stage's own nodes, the shade and the HUD among them; false when they could not be made.
+    virtual bool setUpPlay() = 0;
+    // 0.5 s after the set-up: the first piece comes into play.
+    virtual void prepared() = 0;
 
-    // The first steps of set-up: the track (paused while sound is off), the generator seeded with
-    // the current time, the window size.
-    void startSetUp();
     // The shade and the hidden explosion, at v over the window.
     void addShadeAndExplosion();
     // The stage's pieces around the bar in table order, the menu bar and the win fireworks.

@@ -9,8 +9,7 @@
 #include "engine/settings/SettingsStore.h"
 #include "game/app/GameState.h"
 #include "game/app/Layout.h"
-#include "game/scenes/MainScene.h"
-#include "game/scenes/MapScene.h"
+#include "game/app/StageTable.h"
 #include "game/stageframe/FruitResult.h"
 #include "game/stageframe/Sound.h"
 
@@ -42,18 +41,6 @@ BarPlaces barPlaces() {
 void setItemFrame(MenuItemImage* item, const char* frame) {
     item->setNormalImage(Sprite::createFromFrame(frame));
     item->setSelectedImage(Sprite::createFromFrame(frame));
-}
-
-bool StageLayer::inputOpen() {
-    return m_bTouchVisible;
-}
-
-void StageLayer::openInput() {
-    m_bTouchVisible = true;
-}
-
-void StageLayer::closeInput() {
-    m_bTouchVisible = false;
 }
 
 bool StageLayer::barIgnoresPresses() const {
@@ -164,7 +151,7 @@ void StageLayer::menuHomeCallback(Node*) {
     if (barIgnoresPresses())
         return;
     playEffect("button.mp3");
-    director().replaceScene(MainScene::scene());
+    openTitle();
     if (desc_.treatment)
         m_bFinishGame = false;
 }
@@ -190,7 +177,7 @@ FruitResult* StageLayer::openResultPanel(int mode, float fRate, bool ending) {
     auto panel = FruitResult::create();
     addChild(panel, 101);
     m_pShade->setVisible(true);
-    panel->ResultShow(mode, fRate, float(desc_.number));
+    panel->ResultShow(mode, fRate, desc_.number);
     panel->setBackToPlay([this] { m_pShade->setVisible(false); });
     panel->setPosition(0, float(Layout::current().H));
     RefPtr<Action> slide = EaseElasticOut::create(MoveTo::create(1.0, {0, 0}));
@@ -282,7 +269,7 @@ void StageLayer::onExit() {
 void StageLayer::onBackKey() {
     openInput();
     m_bFinishGame = false;
-    director().replaceScene(MapScene::scene());
+    openMap();
 }
 
 nlohmann::json StageLayer::state() const {

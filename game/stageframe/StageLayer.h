@@ -12,6 +12,7 @@
 #include "engine/core/ParticleEffect.h"
 #include "engine/core/Sprite.h"
 #include "game/app/Snapshot.h"
+#include "game/stageframe/InputGate.h"
 
 class FruitResult;
 
@@ -41,11 +42,9 @@ class StageLayer : public engine::Layer, public StateSource {
     void FoldMenuBar();
 
     // ---- Input gate -------------------------------------------------------------------------
-    // Off while a panel covers the stage; these are the only writers of m_bTouchVisible in a
-    // stage (the title and the map turn it on as they show).
-    static bool inputOpen();
-    static void openInput();
-    static void closeInput();
+    static bool inputOpen() { return gate::isOpen(); }
+    static void openInput() { gate::open(); }
+    static void closeInput() { gate::close(); }
 
     // ---- Ending -----------------------------------------------------------------------------
     virtual void GameOver() = 0;

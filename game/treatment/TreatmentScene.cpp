@@ -13,62 +13,16 @@ using namespace engine;
 
 namespace game {
 
-namespace {
-
-// One step of a face part: the frame to show (0 base, 1 "_", 2 "__", or one of the two below) and
-// how long to hold it before the next step (negative: the animation stops there).
-struct FaceStep {
-    int frame;
-    double hold;
-};
-constexpr double kStop = -1;
-constexpr int kHidden = -1;  // hide the part
-constexpr int kStageFrame =
-    -2;  // the frame each stage picks for itself (the pain expression's end)
-
-struct FaceScript {
-    const FaceStep* steps;
-    int count;
-};
-
-constexpr FaceStep kMouthNormal[] = {{0, 0.4}, {2, 10.0}};
-constexpr FaceStep kMouthHappy[] = {{0, 0.2}, {2, kStop}};
-constexpr FaceStep kMouthPain[] = {{0, 0.2}, {1, kStop}};
-constexpr FaceScript kMouth[3] = {{kMouthNormal, 2}, {kMouthHappy, 2}, {kMouthPain, 2}};
-
-constexpr FaceStep kEyebrowNormal[] = {{0, 0.2}, {2, 0.2}, {0, 0.8}, {2, 5.0}};
-constexpr FaceStep kEyebrowHappy[] = {{0, 0.2}, {1, kStop}};
-constexpr FaceStep kEyebrowPain[] = {{0, 0.2}, {kStageFrame, kStop}};
-constexpr FaceScript kEyebrow[3] = {{kEyebrowNormal, 4}, {kEyebrowHappy, 2}, {kEyebrowPain, 2}};
-
-// The blink is the same in every expression.
-constexpr FaceStep kBlink[] = {{kHidden, 0.1}, {2, 0.1}, {1, 0.1},      {0, 0.1},
-                               {1, 0.1},       {2, 0.1}, {kHidden, 2.0}};
-
-constexpr double kWelcomeGrow = 0.1;  // seconds of each half of the welcome panel's pop
-
-template <class Self>
-void runFaceStep(Self* self, Sprite* part, const FaceFrames& frames, const FaceScript& script,
-                 int& counter, int lastFrame, void (Self::*again)()) {
-    const FaceStep step = script.steps[counter];
-    const int frame = step.frame == kStageFrame ? lastFrame : step.frame;
-    if (frame == kHidden) {
-        part->setVisible(false);
-    } else {
-        part->setSpriteFrame(frames[frame]);
-        part->setVisible(true);
-    }
-    counter = (counter + 1) % script.count;
-    if (step.hold >= 0)
-        part->runAction(Sequence::create(
-            {DelayTime::create(step.hold), CallFunc::create([self, again] { (self->*again)(); })}));
-}
-
-}  // namespace
+// Seconds of each half of the welcome panel's pop (constexpr: this file's own).
+constexpr double kWelcomeGrow = 0.1;
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
 bool TreatmentScene::init() {
+    if (!desc_.fitsItsTools()) {
+        log("%s: markers or check order unlike its %zu tools", typeName(), desc_.tools.size());
+        return false;
+    }
     audio().playMusic("stage5back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
@@ -83,8 +37,7 @@ bool TreatmentScene::init() {
     }
     m_nToolIndex = -1;
     clearHeldItems();
-    for (int k = 1; k <= 5; ++k)
-        starFlag(k) = 0;
+    starFlags_.assign(size_t(tasks()), 0);
     m_nFaceState = 0;
     resetStageFlags();
     scheduleUpdate();
@@ -160,14 +113,14 @@ void TreatmentScene::addShelfWithTools() {
 }
 
 void TreatmentScene::addMarkersAndArrow() {
-    Sprite** marks[5] = {&m_pStarMark1, &m_pStarMark2, &m_pStarMark3, &m_pStarMark4, &m_pStarMark5};
+    starMarks_.clear();
     for (int k = 0; k < tasks(); ++k) {
         auto mark = Sprite::createFromFrame("wanchengbiaoqian.png");
         mark->setName("m_pStarMark" + std::to_string(k + 1));
-        mark->setPosition(shelfPoint(desc_.marks[k]));
+        mark->setPosition(shelfPoint(desc_.marks[size_t(k)]));
         mark->setVisible(false);
         m_pShelf->addChild(mark, 0);
-        *marks[k] = mark.get();
+        starMarks_.push_back(mark.get());
     }
     const float u = float(Layout::current().u);
     auto star = Sprite::createFromFrame("wanchengbiaoqian.png");
@@ -207,17 +160,15 @@ void TreatmentScene::putBack(int nTool) {
 }
 
 Sprite* TreatmentScene::starMark(int k) const {
-    Sprite* const marks[5] = {m_pStarMark1, m_pStarMark2, m_pStarMark3, m_pStarMark4, m_pStarMark5};
-    return marks[k - 1];
+    return starMarks_.at(size_t(k - 1));
 }
 
 int& TreatmentScene::starFlag(int k) {
-    int* const flags[5] = {&m_bGetStar1, &m_bGetStar2, &m_bGetStar3, &m_bGetStar4, &m_bGetStar5};
-    return *flags[k - 1];
+    return starFlags_.at(size_t(k - 1));
 }
 
 int TreatmentScene::starFlag(int k) const {
-    return const_cast<TreatmentScene*>(this)->starFlag(k);
+    return starFlags_.at(size_t(k - 1));
 }
 
 // ---- Welcome panel --------------------------------------------------------------------------
@@ -416,46 +367,6 @@ void TreatmentScene::ArrowRun() {
     }));
 }
 
-// ---- Face -----------------------------------------------------------------------------------
-
-void TreatmentScene::setFace(int mode) {
-    m_pEyebrow->stopAllActions();
-    if (m_pEyelid)
-        m_pEyelid->stopAllActions();
-    m_pMouth->stopAllActions();
-    m_nFaceState = mode;
-    m_pEyebrow->runAction(CallFunc::create([this] { MeimaoAction(); }));
-    if (m_pEyelid)
-        m_pEyelid->runAction(CallFunc::create([this] { YanpiAction(); }));
-    m_pMouth->runAction(CallFunc::create([this] { MouthAction(); }));
-}
-
-void TreatmentScene::NormalAction() {
-    setFace(0);
-}
-void TreatmentScene::HappyAction() {
-    setFace(1);
-}
-void TreatmentScene::PainAction() {
-    setFace(2);
-}
-
-void TreatmentScene::MouthAction() {
-    runFaceStep(this, m_pMouth, desc_.mouth, kMouth[m_nFaceState],
-                desc_.counters->mouth[m_nFaceState], 0, &TreatmentScene::MouthAction);
-}
-
-void TreatmentScene::MeimaoAction() {
-    runFaceStep(this, m_pEyebrow, desc_.eyebrow, kEyebrow[m_nFaceState],
-                desc_.counters->eyebrow[m_nFaceState], desc_.painEyebrowLast,
-                &TreatmentScene::MeimaoAction);
-}
-
-void TreatmentScene::YanpiAction() {
-    runFaceStep(this, m_pEyelid, desc_.eyelid, FaceScript{kBlink, 7}, desc_.counters->eyelid, 0,
-                &TreatmentScene::YanpiAction);
-}
-
 // ---- Tasks, stars, ending -------------------------------------------------------------------
 
 void TreatmentScene::GetActionEnd(Node* sprite) {
@@ -471,7 +382,7 @@ void TreatmentScene::update(float) {
 
 void TreatmentScene::isGetStar() {
     for (int i = 0; i < tasks(); ++i) {
-        const int k = desc_.taskOrder[i];
+        const int k = desc_.taskOrder[size_t(i)];
         if (starFlag(k) == 0 && taskDone(k)) {
             starFlag(k) = 1;
             flyStar(k);

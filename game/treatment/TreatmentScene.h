@@ -1,106 +1,20 @@
 #pragma once
 // The skeleton of the three treatment stages: set-up order, the welcome panel, touch routing and
 // the tool protocol (shelf hit test, pick-up, dragged copy, release), the hint arrow, the patient's
-// face animation, the star award with the completion check, and the congratulation. A stage
-// derives from it, gives its table and builds its scene and treatments.
-#include <span>
+// face (played by FaceAnimation), the star award with the completion check, and the congratulation.
+// A stage derives from it, gives its table and builds its scene and treatments.
 #include <vector>
 
 #include "engine/core/Sprite.h"
 #include "game/stageframe/StageLayer.h"
+#include "game/treatment/TreatmentDesc.h"
 
 namespace game {
 
-// A face part's step counters, one per expression (normal, happy, pain), and the blink's. They
-// belong to a stage class, not to a scene: a new scene of the stage goes on from where the last
-// one left them.
-struct FaceCounters {
-    int mouth[3] = {0, 0, 0};
-    int eyebrow[3] = {0, 0, 0};
-    int eyelid = 0;
-};
-
-// Frames of a face part: base, "_" and "__".
-using FaceFrames = const char* [3];
-
-// The steps a stage takes when a touch ends, in its own order.
-enum class TouchEndStep {
-    StopEffects,
-    HideArrow,
-    HideArrowUpright,  // hidden and turned back to -45 degrees
-    ArrowRun,
-    ToolsTouchEnd,
-    NormalAction,
-    StageSteps,
-};
-
-// A place given as offsets from a picture's centre, in fractions of its width and height.
-struct Offset {
-    double kx = 0, ky = 0;
-};
-
-enum class Expression { None, Happy, Pain };
-
-class TreatmentScene;
-using StageMember = engine::Sprite* TreatmentScene::*;
-
-// A stage's own sprite member, for the tables of its description.
-template <class Stage>
-StageMember stageMember(engine::Sprite* Stage::*member) {
-    return static_cast<StageMember>(member);
-}
-
-// One shelf tool and its dragged copy. The copy's node is named after the tool with "Move".
-struct ToolDesc {
-    const char* name;  // the shelf tool's member name
-    StageMember shelf;
-    StageMember copy;
-    const char* shelfFrame;
-    const char* copyFrame;
-    Offset at;        // shelf point; its two numbers are also the copy's first layer position
-    Offset tip = {};  // the working end of the copy, in fractions of its drawn size
-    Offset arrow;     // background point of the hint shown when the tool is picked up
-    const char* sound = nullptr;  // played when it is picked up
-    bool soundLoops = false;
-    Expression expression = Expression::Happy;
-};
-
-struct ShelfDesc {
-    const char* frame;
-    int z;
-    // Hanging from the window's top-left corner; otherwise standing in the bottom-left one. The
-    // markers' stars are then aimed from the shelf's bottom.
-    bool hangs = false;
-};
-
-struct TreatmentDesc {
-    StageFrameDesc frame;
-    bool particlesBeforeWelcome;  // the set-up order after InitScene
-    const char* welcome;          // picture of the welcome panel
-    ShelfDesc shelf;
-    std::span<const ToolDesc> tools;  // one task and one marker per tool
-    Offset marks[5];                  // shelf points of the markers of tasks 1 to 5
-    Offset flyStar;                   // shelf point whose numbers place the star before it flies
-    bool flyStarScaled = false;       // drawn at scale u rather than 1
-    int taskOrder[5];                 // the order isGetStar checks the tasks in (1-based)
-    FaceFrames mouth;
-    FaceFrames eyebrow;
-    FaceFrames eyelid;    // all null for a patient without eyelids
-    int painEyebrowLast;  // the frame (1 "_", 2 "__") the pain expression's eyebrows end on
-    std::span<const TouchEndStep> touchEnd;
-    FaceCounters* counters;  // the stage class's own
-};
-
-// What the held shelf tool does on a move while the stage has it frozen.
-enum class ToolFreeze {
-    None,   // the copy follows the finger and the tool acts
-    Still,  // the copy stays where it is; the tool still acts
-    All,    // the copy stays and the tool does nothing
-};
-
 class TreatmentScene : public StageLayer {
   public:
-    explicit TreatmentScene(const TreatmentDesc& desc) : StageLayer(desc.frame), desc_(desc) {}
+    explicit TreatmentScene(const TreatmentDesc& desc)
+        : StageLayer(desc.frame), desc_(desc), starFlags_(desc.tools.size(), 0) {}
     const TreatmentDesc& desc() const { return desc_; }
     // Tools, markers and tasks: 4 or 5.
     int tasks() const { return int(desc_.tools.size()); }
@@ -124,12 +38,9 @@ class TreatmentScene : public StageLayer {
     void hideArrow();
 
     // ---- Face -------------------------------------------------------------------------------
-    void HappyAction();
-    void PainAction();
-    void NormalAction();
-    void MouthAction();
-    void MeimaoAction();
-    void YanpiAction();
+    void HappyAction() { face_.show(1); }
+    void PainAction() { face_.show(2); }
+    void NormalAction() { face_.show(0); }
 
     // ---- Tasks and ending -------------------------------------------------------------------
     void GetActionEnd(engine::Node* sprite);
@@ -163,17 +74,7 @@ class TreatmentScene : public StageLayer {
     engine::Sprite* m_pMouth = nullptr;
     engine::Sprite* m_pEyelid = nullptr;
     int m_nFaceState = 0;  // 0 normal, 1 happy, 2 pain
-    engine::Sprite* m_pStarMark1 = nullptr;
-    engine::Sprite* m_pStarMark2 = nullptr;
-    engine::Sprite* m_pStarMark3 = nullptr;
-    engine::Sprite* m_pStarMark4 = nullptr;
-    engine::Sprite* m_pStarMark5 = nullptr;
     engine::Sprite* m_pFlyStar = nullptr;
-    int m_bGetStar1 = 0;
-    int m_bGetStar2 = 0;
-    int m_bGetStar3 = 0;
-    int m_bGetStar4 = 0;
-    int m_bGetStar5 = 0;
 
   protected:
     // ---- What a stage supplies --------------------------------------------------------------
@@ -232,9 +133,15 @@ class TreatmentScene : public StageLayer {
 
   private:
     void dismissWelcome(bool withSound);
-    void setFace(int mode);
     void flyStar(int task);
     TreatmentDesc desc_;
+    // One of each per task: the marker "m_pStarMarkK" and the flag the snapshot calls
+    // "m_bGetStarK".
+    std::vector<engine::Sprite*> starMarks_;
+    std::vector<int> starFlags_;
+    FaceAnimation face_{
+        {desc_.mouth, desc_.eyebrow, desc_.eyelid, desc_.painEyebrowLast, desc_.counters},
+        {m_pMouth, m_pEyebrow, m_pEyelid, m_nFaceState}};
 };
 
 }  // namespace game

@@ -55,12 +55,16 @@ void TweezersTray::move(Vec2 tip) {
     if (held_ < 0)
         return;
     Sprite* item = items_[size_t(held_)].get();
-    if (item->zOrder() == desc_.deliveredZ)
+    if (item->zOrder() == deliveredZ())
         return;
     if (desc_.carryHidesArrow)
         scene_.hideArrow();
     item->setPosition(tip);
     scene_.reorderChild(item, tweezers()->zOrder());
+}
+
+int TweezersTray::deliveredZ() const {
+    return desc_.deliveredAtTrayZ ? kTrayZ : kTrayZ + 1;
 }
 
 void TweezersTray::sendOut(Sprite* node) {
@@ -73,13 +77,13 @@ void TweezersTray::poll() {
     if (held_ < 0 || !tray_->isVisible())
         return;
     Sprite* item = items_[size_t(held_)].get();
-    if (item->zOrder() == desc_.deliveredZ || !tray_->boundingBox().contains(item->position()))
+    if (item->zOrder() == deliveredZ() || !tray_->boundingBox().contains(item->position()))
         return;
     if (desc_.catchSound)
         playEffect(desc_.catchSound);
     tweezers()->setSpriteFrame(desc_.openFrame);
     item->setPosition(tray_->position());
-    scene_.reorderChild(item, desc_.deliveredZ);
+    scene_.reorderChild(item, deliveredZ());
     tray_->stopAllActions();
     sendOut(tray_);
     sendOut(item);
@@ -106,7 +110,7 @@ void TweezersTray::drop(int i) {
 
 bool TweezersTray::anyDelivered() const {
     for (const auto& item : items_)
-        if (item->zOrder() == desc_.deliveredZ)
+        if (item->zOrder() == deliveredZ())
             return true;
     return false;
 }

@@ -2,7 +2,8 @@
 // The tweezers and the tray: an item under the tweezers' tip is taken and carried at the tip; the
 // tray slides in from the right; an item carried into the tray's box is delivered and rides out
 // with it; letting the tweezers go drops the item, which falls and fades, and sends the tray out.
-// Delivered items keep a z of their own, which is how a stage tells them from the others.
+// Delivered items keep a z of their own, drawn from the tray's, which is how a stage tells them
+// from the others.
 #include <vector>
 
 #include "engine/core/Sprite.h"
@@ -13,7 +14,7 @@ class TreatmentScene;
 
 struct TrayDesc {
     int tool;                          // the tweezers' tool number
-    int deliveredZ;                    // the z an item on the tray gets
+    bool deliveredAtTrayZ = false;     // a delivered item takes the tray's z, not the one above
     const char* openFrame;             // of the tweezers' copy
     const char* closedFrame;           // of the tweezers' copy while they hold an item
     const char* pickSound = nullptr;   // an item taken
@@ -50,6 +51,8 @@ class TweezersTray {
     bool anyDelivered() const;
 
   private:
+    // The z that marks an item as delivered.
+    int deliveredZ() const;
     engine::Sprite* tweezers() const;
     void sendOut(engine::Sprite* node);
     TreatmentScene& scene_;

@@ -1,6 +1,7 @@
 #include "host/common/SceneLookup.h"
 
 #include "engine/core/Director.h"
+#include "game/app/SceneFactory.h"
 
 namespace host {
 
@@ -8,7 +9,7 @@ std::string runningSceneName() {
     engine::Scene* scene = engine::director().runningScene();
     if (!scene)
         return {};
-    const engine::Node* stage = scene->childByTag(1);
+    const engine::Node* stage = scene->childByTag(game::kStageLayerTag);
     return stage ? stage->typeName() : scene->typeName();
 }
 

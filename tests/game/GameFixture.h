@@ -18,6 +18,7 @@
 #include "game/app/GameState.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/Snapshot.h"
+#include "game/app/StageTable.h"
 #include "host/common/GameSession.h"
 #include "tests/support/TempDir.h"
 
@@ -45,7 +46,7 @@ class GameTest : public ::testing::Test {
         m_nStageId = -1;
         m_bVoiceOpen = true;
         m_bTouchVisible = true;
-        for (int n = 1; n <= 5; ++n)
+        for (int n = 1; n <= game::stageCount(); ++n)
             game::stageState(n) = 0;
         m_bFinishGame = false;
         m_bButtonSpend = false;

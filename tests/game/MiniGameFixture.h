@@ -77,7 +77,7 @@ class MiniGameTest : public GameTest {
     }
 
     int storedRatingOf(int stage) const {
-        return engine::settings().getInt(kStageStateKeys[stage - 1], -1);
+        return engine::settings().getInt(stageStateKey(stage), -1);
     }
 
     std::vector<std::string> hostCallsAtSetUp;

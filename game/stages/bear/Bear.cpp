@@ -75,6 +75,12 @@ constexpr TouchEndStep kTouchEnd[] = {TouchEndStep::NormalAction, TouchEndStep::
 
 // Marker k sits beside the tool that cures ailment k.
 constexpr double kMarkX = 0.108696;
+// Shelf points of the task markers, by task.
+constexpr game::Offset kMarks[] = {
+    {kMarkX, 0.23}, {kMarkX, 0.07}, {kMarkX, -0.1}, {kMarkX, -0.25}, {kMarkX, -0.42}};
+// The order the tasks are checked in each frame.
+constexpr int kTaskOrder[] = {1, 2, 3, 4, 5};
+
 const game::TreatmentDesc kBear = {
     .frame = {5, 80, true},
     .particlesBeforeWelcome = true,
@@ -82,10 +88,10 @@ const game::TreatmentDesc kBear = {
     // In front of the bear: on a narrow phone its arm and ear reach over the markers' column.
     .shelf = {.frame = "zhiWuJia3.png", .z = 3, .hangs = true},
     .tools = kTools,
-    .marks = {{kMarkX, 0.23}, {kMarkX, 0.07}, {kMarkX, -0.1}, {kMarkX, -0.25}, {kMarkX, -0.42}},
+    .marks = kMarks,
     .flyStar = {kMarkX, 0.23},
     .flyStarScaled = true,
-    .taskOrder = {1, 2, 3, 4, 5},
+    .taskOrder = kTaskOrder,
     .mouth = {"zui3.png", "zui3_.png", "zui3__.png"},
     .eyebrow = {"meiMao3.png", "meiMao3_.png", "meiMao3__.png"},
     .eyelid = {"yanPi3.png", "yanPi3_.png", "yanPi3__.png"},
@@ -97,7 +103,6 @@ const game::TreatmentDesc kBear = {
 // A sting lying on the tray is one above the tray's z.
 const game::TrayDesc kTray = {
     .tool = kTweezers,
-    .deliveredZ = 14,
     .openFrame = "jiaZi3_.png",
     .closedFrame = "jiaZi3__.png",
     .pickSound = "getChongzi.mp3",
@@ -130,12 +135,13 @@ const BearRow kFace[] = {
     {&Bear::m_pHoney2, "fengMi_.png", "m_pHoney2", 5, {0.338462, -0.208189}},
     {&Bear::m_pHoneyDrip, "fengMi_diluo.png", "m_pHoneyDrip", 4, kDripHome},
     {&Bear::m_pMelon, "xiGua1.png", "m_pMelon", 5, {0.08, 0.250865}},
-    {&Bear::m_pBee1, "mifeng.png", "m_pBee1", 6, {0.0538461, 0.246251}},
-    {&Bear::m_pBee3, "mifeng2.png", "m_pBee3", 8, {0.269231, 0.107843}},
-    {&Bear::m_pBee2, "mifeng1.png", "m_pBee2", 7, {0.192308, 0.223183}},
 };
-// The head bees' homes, by bee number 1 to 3, as rows of the table above.
-constexpr int kHeadBeeRow[3] = {10, 12, 11};
+// The bees on the bear's head, by bee number 1 to 3, each at its home: where it goes back to.
+const BearRow kHeadBees[3] = {
+    {&Bear::m_pBee1, "mifeng.png", "m_pBee1", 6, {0.0538461, 0.246251}},
+    {&Bear::m_pBee2, "mifeng1.png", "m_pBee2", 7, {0.192308, 0.223183}},
+    {&Bear::m_pBee3, "mifeng2.png", "m_pBee3", 8, {0.269231, 0.107843}},
+};
 
 // Sting 3 sits on the inside of the right arm: any further out and, on a phone of 9:20 or
 // narrower, the tweezers' tip could not reach it with the finger still on the screen.
@@ -219,6 +225,8 @@ void Bear::InitScene() {
 
     for (const BearRow& r : kFace)
         this->*r.member = addBearSprite(r.frame, r.name, r.z, r.at);
+    for (const BearRow& r : kHeadBees)
+        this->*r.member = addBearSprite(r.frame, r.name, r.z, r.at);
     m_pEyelid->setVisible(false);
 
     for (size_t i = 0; i < std::size(kStings); ++i)
@@ -258,8 +266,7 @@ void Bear::releaseLists() {
 }
 
 Sprite* Bear::headBee(int index) const {
-    Sprite* const bees[3] = {m_pBee1, m_pBee2, m_pBee3};
-    return bees[index - 1];
+    return this->*kHeadBees[index - 1].member;
 }
 
 bool Bear::anyHeadBeeHidden() const {
@@ -422,7 +429,7 @@ void Bear::releaseGlove() {
         Sprite* bee = headBee(n);
         if (!bee->isVisible())
             continue;
-        const BearRow& r = kFace[kHeadBeeRow[n - 1]];
+        const BearRow& r = kHeadBees[n - 1];
         bee->stopAllActions();
         bee->setPosition(backgroundPoint(r.at.kx, r.at.ky));
         reorderChild(bee, r.z);

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/app/GameState.h"
-#include "game/app/HostCalls.h"
 #include "game/app/Layout.h"
 #include "game/app/SceneFactory.h"
 #include "game/stageframe/Sound.h"
@@ -50,12 +49,11 @@ RefPtr<Scene> FruitScene::scene() {
     return game::sceneWithLayer<FruitScene>();
 }
 
-bool FruitScene::init() {
+bool FruitScene::setUpPlay() {
     const Layout L = Layout::current();
     const float v = float(L.v);
     const float pieceScale = float(2 * L.u / 3);
 
-    startSetUp();
     const double W = m_sizeWin.width, H = m_sizeWin.height;
 
     auto add = [this](RefPtr<Sprite> s, const char* name, float scale, int z, Vec2 at) {
@@ -92,12 +90,6 @@ bool FruitScene::init() {
     flame->setPosition(L.centred(background->contentSize(), 0.289668, -0.430748));
     addChild(flame, 30);
     m_pFlameEffect = flame.get();
-
-    runAction(
-        Sequence::create({DelayTime::create(0.5), CallFunc::create([this] { FruitPrepared(); })}));
-    scheduleUpdate();
-    showAdmobJNI();
-    showChartBoostJNI();
     return true;
 }
 

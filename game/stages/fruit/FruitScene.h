@@ -16,7 +16,8 @@ class FruitScene : public game::MiniGameLayer {
     static engine::RefPtr<engine::Scene> scene();
     const char* typeName() const override { return "FruitScene"; }
 
-    bool init();
+    bool setUpPlay() override;
+    void prepared() override { FruitPrepared(); }
 
     void CreateFruit(int kind, int bombs);
     void FruitPrepared();

@@ -62,15 +62,21 @@ constexpr TouchEndStep kTouchEnd[] = {TouchEndStep::NormalAction, TouchEndStep::
 
 // Markers of the feathers, the stuck things, the tears and the shoe, each level with its tool.
 constexpr double kMarkX = 0.453333;
+// Shelf points of the task markers, by task.
+constexpr game::Offset kMarks[] = {
+    {kMarkX, 0.391344}, {kMarkX, 0.157459}, {kMarkX, -0.072744}, {kMarkX, -0.302947}};
+// The order the tasks are checked in each frame.
+constexpr int kTaskOrder[] = {4, 2, 3, 1};
+
 const game::TreatmentDesc kGirl = {
     .frame = {3, 80, true},
     .particlesBeforeWelcome = false,
     .welcome = "tuxiang2.png",
     .shelf = {.frame = "zhiwujia2.png", .z = 6},
     .tools = kTools,
-    .marks = {{kMarkX, 0.391344}, {kMarkX, 0.157459}, {kMarkX, -0.072744}, {kMarkX, -0.302947}},
+    .marks = kMarks,
     .flyStar = {0.108696, 0.23},
-    .taskOrder = {4, 2, 3, 1},
+    .taskOrder = kTaskOrder,
     .mouth = {"zui2.png", "zui2_.png", "zui2__.png"},
     .eyebrow = {"meimao2.png", "meimao2_.png", "meimao2__.png"},
     .eyelid = {nullptr, nullptr, nullptr},
@@ -82,7 +88,6 @@ const game::TreatmentDesc kGirl = {
 // Things on the tray keep the z one above the tray's.
 const game::TrayDesc kTray = {
     .tool = kTweezers,
-    .deliveredZ = 14,
     .openFrame = "jiazi2_.png",
     .closedFrame = "jiazi2__.png",
     .catchSound = "getxiangjiao.wav",

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/app/GameState.h"
-#include "game/app/HostCalls.h"
 #include "game/app/Layout.h"
 #include "game/app/SceneFactory.h"
 #include "game/stageframe/Sound.h"
@@ -70,10 +69,9 @@ RefPtr<Scene> MonkeyScene::scene() {
     return game::sceneWithLayer<MonkeyScene>();
 }
 
-bool MonkeyScene::init() {
+bool MonkeyScene::setUpPlay() {
     const Layout L = Layout::current();
     const float v = float(L.v);
-    startSetUp();
 
     auto add = [](Node* parent, RefPtr<Sprite> s, const char* name, float scale, int z, Vec2 at) {
         s->setName(name);
@@ -111,14 +109,8 @@ bool MonkeyScene::init() {
     add(this, Sprite::createFromFile("beijing4_2.png"), "foreground", v, 4, L.centre());
     addShadeAndExplosion();
     addHud();
-
-    runAction(
-        Sequence::create({DelayTime::create(0.5), CallFunc::create([this] { MonkeyPrepared(); })}));
     yunAction1();
     yunAction2();
-    scheduleUpdate();
-    showAdmobJNI();
-    showChartBoostJNI();
     return true;
 }
 
@@ -171,7 +163,7 @@ void MonkeyScene::MonkeyReset() {
             k = 4;
     }
     CreateMonkey(k);
-    const float to = m_nMonkeyType <= 4 ? -90 : 90;
+    const float to = -kLoadKinds[m_nMonkeyType].startRotation;
     m_pSwing->runAction(Sequence::create(
         {RotateTo::create(kSweepSeconds, to), CallFunc::create([this] { MonkeyReset(); })}));
 }

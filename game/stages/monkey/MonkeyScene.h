@@ -30,7 +30,8 @@ class MonkeyScene : public game::MiniGameLayer {
     static engine::RefPtr<engine::Scene> scene();
     const char* typeName() const override { return "MonkeyScene"; }
 
-    bool init();
+    bool setUpPlay() override;
+    void prepared() override { MonkeyPrepared(); }
 
     void CreateMonkey(int kind);
     void MonkeyPrepared();

@@ -75,19 +75,24 @@ constexpr TouchEndStep kTouchEnd[] = {TouchEndStep::StopEffects, TouchEndStep::H
 
 // Marker k sits level with tool k-1, at the shelf's right-hand side.
 constexpr double kMarkX = 0.298781;
+// Shelf points of the task markers, by task.
+constexpr game::Offset kMarks[] = {{kMarkX, 0.270045},
+                                   {kMarkX, 0.111195},
+                                   {kMarkX, -0.0597579},
+                                   {kMarkX, -0.233737},
+                                   {kMarkX, -0.40469}};
+// The order the tasks are checked in each frame.
+constexpr int kTaskOrder[] = {1, 2, 3, 4, 5};
+
 const game::TreatmentDesc kRabbit = {
     .frame = {1, 80, true},
     .particlesBeforeWelcome = true,
     .welcome = "tuxiang1.png",
     .shelf = {.frame = "zhiwujia1.png", .z = 2},
     .tools = kTools,
-    .marks = {{kMarkX, 0.270045},
-              {kMarkX, 0.111195},
-              {kMarkX, -0.0597579},
-              {kMarkX, -0.233737},
-              {kMarkX, -0.40469}},
+    .marks = kMarks,
     .flyStar = {kMarkX, 0.270045},
-    .taskOrder = {1, 2, 3, 4, 5},
+    .taskOrder = kTaskOrder,
     .mouth = {"zui1.png", "zui1_.png", "zui1__.png"},
     .eyebrow = {"meimao1.png", "meimao1_.png", "meimao1__.png"},
     .eyelid = {"yanPi1.png", "yanPi1_.png", "yanPi1__.png"},
@@ -99,7 +104,7 @@ const game::TreatmentDesc kRabbit = {
 // A worm in the tray keeps the tray's own z.
 const game::TrayDesc kTray = {
     .tool = kTweezers,
-    .deliveredZ = 13,
+    .deliveredAtTrayZ = true,
     .openFrame = "jiazi1_.png",
     .closedFrame = "jiazi1__.png",
     .pickSound = "getChongzi.mp3",

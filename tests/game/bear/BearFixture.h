@@ -9,55 +9,31 @@
 #include "game/app/GameState.h"
 #include "game/stageframe/FruitResult.h"
 #include "game/stages/bear/Bear.h"
-#include "tests/game/GameFixture.h"
+#include "tests/game/TreatmentFixture.h"
 
 namespace game::testing {
 
-class BearTest : public GameTest {
+class BearTest : public TreatmentTest<Bear> {
   protected:
     enum Tool { kHammer, kIce, kTweezers, kGlove, kTowel };
 
     // From the title into a new bear scene, as the map's stage button does, and past the welcome
     // panel with a touch away from the tools.
     void bootAndPlay(engine::Size window = {768, 1024}) {
-        boot({}, MC_RESOURCE_ROOT, window);
-        ASSERT_TRUE(runUntilScene("MainScene"));
-        m_nStageId = 5;
-        engine::director().replaceScene(Bear::scene());
-        driver->frames(1);
-        ASSERT_EQ(sceneName(), "Bear");
-        driver->seconds(0.3);
-        driver->tap(neutral());
-        ASSERT_TRUE(m_bTouchVisible);
-        audio.drainEffects();
+        bootToStage(5, "Bear", {}, window);
+        putWelcomeAway();
     }
 
-    Bear* bear() const { return layer<Bear>(); }
-    engine::Size window() const { return engine::director().windowSize(); }
+    Bear* bear() const { return stage(); }
     // Low on the right-hand side, over no tool, ailment or button.
-    engine::Vec2 neutral() const { return {window().width * 0.9f, window().height * 0.05f}; }
-
-    engine::Sprite* tool(int n) const { return bear()->m_pToolArray[size_t(n)].get(); }
-    engine::Sprite* copy(int n) const { return bear()->m_pMoveArray[size_t(n)].get(); }
+    engine::Vec2 neutral() const override {
+        return {window().width * 0.9f, window().height * 0.05f};
+    }
     engine::Sprite* sting(int i) const { return bear()->m_pStingArray[size_t(i)].get(); }
 
     // The finger that puts the tweezers' tip on `target`; the other tools work at the finger.
-    engine::Vec2 tweezersOn(engine::Vec2 target) const {
-        const engine::Size c = copy(kTweezers)->contentSize();
-        const double u = window().width / 1536.0;
-        return {float(target.x + c.width * u * 0.435065),
-                float(target.y - c.height * u * 0.0172414)};
-    }
+    engine::Vec2 tweezersOn(engine::Vec2 target) const { return fingerFor(kTweezers, target); }
 
-    void pickUp(int n) {
-        finger_ = centreOf(tool(n));
-        driver->down(finger_);
-    }
-    void moveTo(engine::Vec2 p) {
-        finger_ = p;
-        driver->move(p);
-    }
-    void release() { driver->up(finger_); }
     // Moves in steps of at most 10 points, so that what the tool carries keeps up.
     void dragTo(engine::Vec2 p) {
         const engine::Vec2 from = finger_;
@@ -119,12 +95,6 @@ class BearTest : public GameTest {
         driver->seconds(5.1);
         release();
     }
-
-    bool hasEffect(const std::vector<std::string>& effects, const std::string& name) const {
-        return std::find(effects.begin(), effects.end(), name) != effects.end();
-    }
-
-    engine::Vec2 finger_;
 };
 
 }  // namespace game::testing

@@ -100,7 +100,7 @@ TEST_F(BearTest, FiveBlowsSmashTheMelonAndAReleasedBlowIsCancelled) {
     EXPECT_EQ(b->m_nMelonState, 9);
     driver->seconds(1.0);
     EXPECT_FALSE(b->m_pMelon->isVisible());
-    EXPECT_EQ(b->m_bGetStar1, 1);
+    EXPECT_EQ(b->starFlag(1), 1);
     // After the first blow the hammer gives no hint.
     pickUp(kHammer);
     EXPECT_FALSE(b->m_pArrow->isVisible());
@@ -171,10 +171,10 @@ TEST_F(BearTest, AStingLetGoAwayFromTheTrayFallsAndCounts) {
     driver->seconds(1.0);
     EXPECT_LT(sting(5)->position().y, y);
     EXPECT_TRUE(sting(5)->isVisible());
-    EXPECT_EQ(b->m_bGetStar3, 0);
+    EXPECT_EQ(b->starFlag(3), 0);
     driver->seconds(1.1);
     EXPECT_FALSE(sting(5)->isVisible());
-    EXPECT_EQ(b->m_bGetStar3, 1);
+    EXPECT_EQ(b->starFlag(3), 1);
 }
 
 // The glove brings the hive to a head bee, which flies in for 0.5 s while glove and hive stay
@@ -249,7 +249,7 @@ TEST_F(BearTest, AHalfWipedPatchKeepsItsOpacityAndTheNextStrokeFinishesIt) {
     // A transparent drip falls no more.
     driver->seconds(1.5);
     EXPECT_EQ(b->m_pHoneyDrip->numberOfRunningActions(), 0);
-    EXPECT_EQ(b->m_bGetStar5, 0);  // the other patch is still there
+    EXPECT_EQ(b->starFlag(5), 0);  // the other patch is still there
 }
 
 TEST_F(BearTest, TwoTasksDoneInOneFrameBothSendTheirStar) {
@@ -259,13 +259,13 @@ TEST_F(BearTest, TwoTasksDoneInOneFrameBothSendTheirStar) {
     for (Sprite* s : {b->m_pBee1, b->m_pBee2, b->m_pBee3})
         s->setVisible(false);
     driver->frames(1);
-    EXPECT_EQ(b->m_bGetStar1, 1);
-    EXPECT_EQ(b->m_bGetStar4, 1);
-    EXPECT_EQ(b->m_bGetStar2, 0);
+    EXPECT_EQ(b->starFlag(1), 1);
+    EXPECT_EQ(b->starFlag(4), 1);
+    EXPECT_EQ(b->starFlag(2), 0);
     driver->seconds(1.05);
-    EXPECT_TRUE(b->m_pStarMark1->isVisible());
-    EXPECT_TRUE(b->m_pStarMark4->isVisible());
-    EXPECT_FALSE(b->m_pStarMark2->isVisible());
+    EXPECT_TRUE(b->starMark(1)->isVisible());
+    EXPECT_TRUE(b->starMark(4)->isVisible());
+    EXPECT_FALSE(b->starMark(2)->isVisible());
 }
 
 // The first bee back restarts all six; each starts its new flight from its own place.

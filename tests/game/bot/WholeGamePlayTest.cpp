@@ -1,7 +1,11 @@
-// The whole game by touch alone from a fresh save, to the map with every stage done; and the same
-// play twice giving the same final snapshot.
+// The whole game by touch alone from a fresh save, to the map with every stage done; the same
+// play twice giving the same final snapshot; and the play's snapshots against the hashes recorded
+// in whole-play.golden, which `make golden` records again after a change meant to alter play.
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,21 +18,68 @@ namespace {
 
 using nlohmann::json;
 
+const std::string kGoldenFile = std::string(MC_SOURCE_DIR) + "/tests/game/bot/whole-play.golden";
+
+// 64-bit FNV-1a, in hex.
+std::string hashOf(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 0x100000001b3ULL;
+    std::ostringstream out;
+    out << std::hex << h;
+    return out.str();
+}
+
+// What play decides: the log, the draw figures and the textures are left out, as they change
+// with the build and the host without any change to what the player sees happen.
+std::string playHash(const json& s) {
+    json kept = json::object();
+    for (const char* key :
+         {"frame", "scene", "globals", "settings", "state", "audio", "host", "tree"})
+        kept[key] = s.value(key, json());
+    return hashOf(kept.dump());
+}
+
 class WholeGamePlayTest : public BotTest {
   protected:
-    // Plays the whole game from a fresh save and returns the last snapshot, on the map.
-    json play(Bot& bot) {
-        const std::string failed = playThrough(bot, [](const StageRow& row, const json& s) {
+    // Plays the whole game from a fresh save and returns the last snapshot, on the map. `hashes`
+    // gets one line for each stage's result panel and one for the end.
+    json play(Bot& bot, std::string* hashes = nullptr) {
+        const std::string failed = playThrough(bot, [hashes](const StageRow& row, const json& s) {
             SCOPED_TRACE(row.scene);
             EXPECT_EQ(s["settings"]["Stage" + std::to_string(row.stage) + "State"], row.done);
             if (row.done == 3) {
                 EXPECT_EQ(litWinStars(s), 3);
             }
+            if (hashes)
+                *hashes += "stage" + std::to_string(row.stage) + " " + playHash(s) + "\n";
         });
         EXPECT_EQ(failed, "");
-        return bot.snapshot();
+        json last = bot.snapshot();
+        if (hashes)
+            *hashes += "final " + playHash(last) + "\n";
+        return last;
     }
 };
+
+// From the default epoch, fixed here so that a change of the host's default shows as one.
+TEST_F(WholeGamePlayTest, TheWholePlayMatchesItsRecordedHashes) {
+    Bot bot(gameExecutable(), args({"--epoch", "1700000000"}));
+    ASSERT_TRUE(bot.running());
+    std::string hashes;
+    play(bot, &hashes);
+    ASSERT_EQ(bot.quit(), 0);
+    if (std::getenv("MC_RECORD_GOLDEN")) {
+        std::ofstream(kGoldenFile) << hashes;
+        GTEST_SKIP() << "recorded " << kGoldenFile;
+    }
+    std::ifstream in(kGoldenFile);
+    ASSERT_TRUE(in) << "no " << kGoldenFile << ": `make golden` records it";
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    EXPECT_EQ(hashes, recorded.str())
+        << "the play has changed; where that is meant, `make golden` records it again";
+}
 
 TEST_F(WholeGamePlayTest, EveryStageFromTheTitleToTheMapWithEveryStageDone) {
     Bot bot(gameExecutable(), args());

@@ -171,7 +171,7 @@ TEST_P(DamagedInstallTest, OneLineNamesTheFileAndTheGamePlaysOn) {
     ASSERT_TRUE(runUntilScene("MapScene", 5));
     int played = 0;
     for (int stage = 1; stage <= 5; ++stage) {
-        if (!game::stageScene(stage))
+        if (!game::stageRow(stage))
             continue;
         playAStage(stage);
         ++played;

@@ -8,36 +8,27 @@
 #include "engine/settings/SettingsStore.h"
 #include "game/app/GameState.h"
 #include "game/stages/girl/LittleGirl.h"
-#include "tests/game/GameFixture.h"
+#include "tests/game/TreatmentFixture.h"
 
 namespace game::testing {
 
-class GirlTest : public GameTest {
+class GirlTest : public TreatmentTest<LittleGirl> {
   protected:
     enum Tool { kScissors, kTweezers, kThread, kFeather };
 
-    void bootToGirl(engine::Size window = {768, 1024}) {
-        boot({}, MC_RESOURCE_ROOT, window);
-        ASSERT_TRUE(runUntilScene("MainScene"));
-        m_nStageId = 3;
-        engine::director().replaceScene(LittleGirl::scene());
-        driver->frames(1);
-        ASSERT_EQ(sceneName(), "LittleGirl");
-    }
+    void bootToGirl(engine::Size window = {768, 1024}) { bootToStage(3, "LittleGirl", {}, window); }
 
     // Boots and dismisses the welcome panel with a touch over nothing of the game.
     void bootAndPlay(engine::Size window = {768, 1024}) {
         bootToGirl(window);
-        driver->seconds(0.3);
-        driver->tap(neutral());
-        ASSERT_TRUE(m_bTouchVisible);
-        audio.drainEffects();
+        putWelcomeAway();
     }
 
-    LittleGirl* girl() const { return layer<LittleGirl>(); }
-    engine::Size window() const { return engine::director().windowSize(); }
+    LittleGirl* girl() const { return stage(); }
     // The sky at the top right, clear of the tree, the girl and the menu bar.
-    engine::Vec2 neutral() const { return {window().width * 0.85f, window().height * 0.9f}; }
+    engine::Vec2 neutral() const override {
+        return {window().width * 0.85f, window().height * 0.9f};
+    }
     engine::Vec2 bg(double kx, double ky) const {
         const engine::Size b = girl()->m_pBackground->contentSize();
         const double v = window().height / 2048.0;
@@ -45,28 +36,10 @@ class GirlTest : public GameTest {
                 float(window().height / 2 + ky * b.height * v)};
     }
 
-    engine::Sprite* tool(int n) const { return girl()->m_pToolArray[size_t(n)].get(); }
-    engine::Sprite* copy(int n) const { return girl()->m_pMoveArray[size_t(n)].get(); }
-
-    // Where the finger must be for the scissors' or tweezers' working end to lie on `target`.
-    engine::Vec2 fingerFor(int n, engine::Vec2 target) const {
-        static constexpr double kTips[2][2] = {{-0.432584, 0.0760869}, {-0.427778, -0.0423729}};
-        const engine::Size c = copy(n)->contentSize();
-        const double u = window().width / 1536.0;
-        return {float(target.x - c.width * u * kTips[n][0]),
-                float(target.y - c.height * u * kTips[n][1])};
-    }
-
     void down(engine::Vec2 p) {
         finger_ = p;
         driver->down(p);
     }
-    void pickUp(int n) { down(centreOf(tool(n))); }
-    void moveTo(engine::Vec2 p) {
-        finger_ = p;
-        driver->move(p);
-    }
-    void release() { driver->up(finger_); }
 
     // Cuts the twig and waits for the shoe to land and start hopping.
     void dropShoe() {
@@ -141,15 +114,6 @@ class GirlTest : public GameTest {
                 break;
         }
     }
-
-    bool hasEffect(const std::vector<std::string>& effects, const std::string& name) const {
-        for (const auto& e : effects)
-            if (e == name)
-                return true;
-        return false;
-    }
-
-    engine::Vec2 finger_;
 };
 
 }  // namespace game::testing

@@ -33,7 +33,7 @@ TEST_P(GirlLayoutTest, OnlyTheGirlTheTreeAndTheShelfShowAtFirst) {
     }
     EXPECT_EQ(girl()->m_pItemArray.size(), 3u);
     EXPECT_EQ(girl()->m_pToolArray.size(), 4u);
-    EXPECT_EQ(girl()->m_pStarMark5, nullptr);
+    EXPECT_EQ(find("m_pStarMark5"), nullptr);
 }
 
 TEST_P(GirlLayoutTest, TheAilmentsStayOnTheirPlacesOfTheBackground) {

@@ -77,7 +77,7 @@ TEST_F(GirlTest, TheFallenShoeIsCarriedToTheFootOrHopsAgainWhereItLanded) {
     release();
     EXPECT_EQ(g->m_pShoe->position(), foot);
     driver->seconds(1.1);
-    EXPECT_TRUE(g->m_pStarMark4->isVisible());
+    EXPECT_TRUE(g->starMark(4)->isVisible());
 }
 
 TEST_F(GirlTest, TheTweezersHoldOneThingAndTheTrayTakesIt) {
@@ -366,13 +366,13 @@ TEST_F(GirlTest, TwoTasksDoneInOneFrameSendTwoStars) {
     g->m_pTear1->setVisible(false);
     g->m_pTear2->setVisible(false);
     driver->frames(1);
-    EXPECT_EQ(g->m_bGetStar1, 1);
-    EXPECT_EQ(g->m_bGetStar3, 1);
-    EXPECT_EQ(g->m_bGetStar2, 0);
+    EXPECT_EQ(g->starFlag(1), 1);
+    EXPECT_EQ(g->starFlag(3), 1);
+    EXPECT_EQ(g->starFlag(2), 0);
     driver->seconds(1.05);
-    EXPECT_TRUE(g->m_pStarMark1->isVisible());
-    EXPECT_TRUE(g->m_pStarMark3->isVisible());
-    EXPECT_FALSE(g->m_pStarMark2->isVisible());
+    EXPECT_TRUE(g->starMark(1)->isVisible());
+    EXPECT_TRUE(g->starMark(3)->isVisible());
+    EXPECT_FALSE(g->starMark(2)->isVisible());
     EXPECT_FALSE(g->m_pFlyStar->isVisible());
 }
 

@@ -116,7 +116,7 @@ class ScreenFitTest : public GameTest {
         driver->seconds(0.5);
         seen("map", now());
         for (int stage = 1; stage <= 5; ++stage) {
-            if (!stageScene(stage))
+            if (!stageRow(stage))
                 continue;
             const std::string at = "stage " + std::to_string(stage);
             m_nStageId = stage;
@@ -134,7 +134,7 @@ class ScreenFitTest : public GameTest {
             for (int mode = 0; mode <= 4; ++mode) {
                 auto panel = FruitResult::create();
                 stageLayer()->addChild(panel, 101);
-                panel->ResultShow(mode, 1.0f, float(stage));
+                panel->ResultShow(mode, 1.0f, stage);
                 seen(at + " panel " + std::to_string(mode), now());
                 stageLayer()->removeChild(panel.get());
             }

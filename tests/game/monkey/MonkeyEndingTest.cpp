@@ -1,5 +1,5 @@
-// How a monkey game ends: a full bar, time-up by the score, the dynamite; the stored rating only
-// rises; taps after the end; the map confirmation during play.
+// How a monkey game ends: a full bar, the dynamite; the stored rating only rises; taps after the
+// end; the map confirmation during play. Time-up by the score is in stageframe/TimeUpTest.cpp.
 #include <algorithm>
 
 #include "tests/game/monkey/MonkeyFixture.h"
@@ -42,63 +42,6 @@ TEST_F(MonkeyTest, TheTenthCatchWinsAtOnceAndStopsTheClock) {
     EXPECT_EQ(m_nStage4State, 3);
     EXPECT_EQ(storedRating(), 3);
 }
-
-struct TimeUpCase {
-    const char* name;
-    int monkeys;
-    int storedBefore;
-    int overType;
-    std::vector<bool> barStars;         // top, middle, bottom
-    std::vector<std::string> winStars;  // empty: a loss panel
-    int storedAfter;
-};
-
-void PrintTo(const TimeUpCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class MonkeyTimeUpTest : public MonkeyTest, public ::testing::WithParamInterface<TimeUpCase> {};
-
-TEST_P(MonkeyTimeUpTest, TheScoreAtTimeUpRatesTheGame) {
-    const TimeUpCase& c = GetParam();
-    bootToMonkey({{"Stage4State", c.storedBefore}});
-    startPlaying();
-    MonkeyScene* s = game();
-    s->m_nGameScore = float(c.monkeys);
-    s->m_nCountDown = 1;
-    ASSERT_TRUE(runUntil([&] { return s->m_bGameOver; }));
-    EXPECT_EQ(s->m_nCountDown, 0);
-    EXPECT_EQ(s->m_nOverType, c.overType);
-    EXPECT_EQ(barStars(), c.barStars);
-
-    driver->seconds(c.winStars.empty() ? 0.5 : 2.5);
-    ASSERT_NE(panel(), nullptr);
-    driver->seconds(1.0);
-    if (c.winStars.empty()) {
-        EXPECT_TRUE(panel()->m_pFailPanel->isVisible());
-        EXPECT_TRUE(contains(shownImages(panel()->m_pFailPanel), "time is out.png"));
-        EXPECT_FALSE(m_bFinishGame);
-    } else {
-        EXPECT_EQ(winStars(), c.winStars);
-        EXPECT_TRUE(m_bFinishGame);
-    }
-    EXPECT_EQ(m_nStage4State, c.storedAfter);
-    EXPECT_EQ(storedRating(), c.storedAfter);
-}
-
-const std::vector<std::string> kOneStar{"lit", "unlit", "unlit"};
-const std::vector<std::string> kTwoStars{"lit", "lit", "unlit"};
-
-INSTANTIATE_TEST_SUITE_P(
-    Scores, MonkeyTimeUpTest,
-    ::testing::Values(
-        TimeUpCase{"5 monkeys lose", 5, 0, 2, {false, false, false}, {}, 0},
-        TimeUpCase{"6 monkeys, one star", 6, 0, 0, {false, false, true}, kOneStar, 1},
-        TimeUpCase{"8 monkeys, still one star", 8, 0, 0, {false, false, true}, kOneStar, 1},
-        TimeUpCase{"9 monkeys, two stars", 9, 1, 0, {false, true, false}, kTwoStars, 2},
-        TimeUpCase{
-            "9 monkeys after a 3-star game keep 3", 9, 3, 0, {false, true, false}, kTwoStars, 3},
-        TimeUpCase{"5 monkeys after a 2-star game keep 2", 5, 2, 2, {false, false, false}, {}, 2}));
 
 TEST_F(MonkeyTest, TheDynamiteExplodesAndLosesWithoutStars) {
     bootToMonkey({{"Stage4State", 2}});

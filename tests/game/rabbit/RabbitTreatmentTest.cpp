@@ -92,7 +92,7 @@ TEST_F(RabbitTest, NewGlassesGoOnOnceAndAreUsedUp) {
     EXPECT_FALSE(r->m_pGlasses->isVisible());
     EXPECT_EQ(r->m_nFaceState, 0);
     driver->seconds(1.1);
-    EXPECT_TRUE(r->m_pStarMark1->isVisible());
+    EXPECT_TRUE(r->starMark(1)->isVisible());
 }
 
 TEST_F(RabbitTest, AWormRidesOutInTheTray) {

@@ -146,7 +146,7 @@ TEST_F(MapTest, BlockedInputOnlyClicks) {
 }
 
 TEST_F(MapTest, ASecondPressWhileTheStageIsPendingDoesNothing) {
-    if (!game::stageScene(1))
+    if (!game::stageRow(1))
         GTEST_SKIP() << "stage 1 has no scene in this build";
     bootToMap();
     audio.drainEffects();

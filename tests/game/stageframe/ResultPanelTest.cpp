@@ -12,7 +12,7 @@ using engine::Node;
 class ResultPanelTest : public RabbitTest {
   protected:
     // A panel made the way the stages make one, without the slide.
-    FruitResult* showPanel(int mode, float f, float stage) {
+    FruitResult* showPanel(int mode, float f, int stage) {
         auto panel = FruitResult::create();
         stageLayer()->addChild(panel, 101);
         panel->ResultShow(mode, f, stage);
@@ -123,7 +123,7 @@ TEST_F(ResultPanelTest, BadgeAndIconFollowTheStage) {
     };
     for (const Case& c : {Case{1, false, ""}, Case{2, true, "shuiguo.png"}, Case{3, false, ""},
                           Case{4, true, "houzi4.png"}, Case{5, false, ""}}) {
-        FruitResult* p = showPanel(3, 0, float(c.stage));
+        FruitResult* p = showPanel(3, 0, c.stage);
         EXPECT_EQ(p->m_pLevelNumber->imageName(), std::to_string(c.stage) + ".png");
         EXPECT_EQ(p->m_pStageIcon->isVisible(), c.icon) << c.stage;
         if (c.icon) {
@@ -152,7 +152,7 @@ TEST_P(ResultButtonTest, EachButtonLeadsWhereItSays) {
     bootAndPlay();
     m_nStageId = c.stageId;
     RabbitScene* before = rabbit();
-    showPanel(c.mode, 1.0f, float(std::clamp(c.stageId, 1, 5)));
+    showPanel(c.mode, 1.0f, std::clamp(c.stageId, 1, 5));
     m_bTouchVisible = false;
     m_bFinishGame = true;
     logLines();

@@ -36,16 +36,21 @@ constexpr TouchEndStep kTouchEnd[] = {TouchEndStep::NormalAction, TouchEndStep::
                                       TouchEndStep::HideArrow,    TouchEndStep::ArrowRun,
                                       TouchEndStep::StageSteps,   TouchEndStep::StopEffects};
 
+// Shelf points of the task markers, by task.
+constexpr Offset kMarks[] = {{0.108696, 0.23}, {0.108696, -0.42}};
+// The order the tasks are checked in each frame.
+constexpr int kTaskOrder[] = {2, 1};
+
 const TreatmentDesc kProbe = {
     .frame = {5, 80, true},
     .particlesBeforeWelcome = true,
     .welcome = "tuXiang3.png",
     .shelf = {.frame = "zhiWuJia3.png", .z = 2, .hangs = true},
     .tools = kTools,
-    .marks = {{0.108696, 0.23}, {0.108696, -0.42}},
+    .marks = kMarks,
     .flyStar = {0.108696, 0.23},
     .flyStarScaled = true,
-    .taskOrder = {2, 1},
+    .taskOrder = kTaskOrder,
     .mouth = {"zui3.png", "zui3_.png", "zui3__.png"},
     .eyebrow = {"meiMao3.png", "meiMao3_.png", "meiMao3__.png"},
     .eyelid = {nullptr, nullptr, nullptr},
@@ -56,7 +61,6 @@ const TreatmentDesc kProbe = {
 
 const TrayDesc kTray = {
     .tool = ProbeStage::kTweezers,
-    .deliveredZ = 14,
     .openFrame = "jiaZi3_.png",
     .closedFrame = "jiaZi3__.png",
     .catchSound = "getxiangjiao.wav",
@@ -68,9 +72,16 @@ std::string at(Vec2 p) {
     return std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
 }
 
+TreatmentDesc numbered(int number) {
+    TreatmentDesc desc = kProbe;
+    desc.frame.number = number;
+    return desc;
+}
+
 }  // namespace
 
-ProbeStage::ProbeStage() : TreatmentScene(kProbe), tray(*this, kTray, m_nHoldIndex, m_pItemArray) {}
+ProbeStage::ProbeStage(int number)
+    : TreatmentScene(numbered(number)), tray(*this, kTray, m_nHoldIndex, m_pItemArray) {}
 
 void ProbeStage::InitScene() {
     const float v = float(Layout::current().v);

@@ -18,7 +18,9 @@ class ProbeStage : public TreatmentScene {
     enum Tool { kTweezers, kIce };
     static constexpr int kOwnItem = 5;  // m_nToolIndex while the stage's own thing is held
 
-    ProbeStage();
+    // `number` is the stage number its frame shows and stores its state under.
+    explicit ProbeStage(int number = 5);
+    static engine::RefPtr<engine::Scene> scene() { return sceneWithLayer<ProbeStage>(); }
     const char* typeName() const override { return "ProbeStage"; }
 
     engine::Sprite* m_pTweezers = nullptr;

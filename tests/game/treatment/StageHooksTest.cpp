@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "game/app/SceneFactory.h"
-#include "tests/game/GameFixture.h"
+#include "tests/game/TreatmentFixture.h"
 #include "tests/game/treatment/ProbeStage.h"
 
 namespace game::testing {
@@ -14,34 +14,19 @@ bool same(Vec2 a, Vec2 b) {
     return a.x == b.x && a.y == b.y;
 }
 
-class ProbeTest : public GameTest {
+class ProbeTest : public TreatmentTest<ProbeStage> {
   protected:
     void play(engine::Size window = {768, 1024}) {
-        boot({}, MC_RESOURCE_ROOT, window);
-        ASSERT_TRUE(runUntilScene("MainScene"));
-        engine::director().replaceScene(sceneWithLayer<ProbeStage>());
-        driver->frames(1);
-        ASSERT_EQ(sceneName(), "ProbeStage");
-        driver->seconds(0.3);
-        driver->tap(neutral());
-        ASSERT_TRUE(m_bTouchVisible);
-        audio.drainEffects();
+        bootToStage(5, "ProbeStage", {}, window);
+        putWelcomeAway();
         probe()->calls.clear();
     }
-    ProbeStage* probe() const { return layer<ProbeStage>(); }
-    engine::Size window() const { return engine::director().windowSize(); }
-    Vec2 neutral() const { return {window().width * 0.6f, window().height * 0.05f}; }
-    Sprite* tool(int n) const { return probe()->m_pToolArray[size_t(n)].get(); }
-    Sprite* copy(int n) const { return probe()->m_pMoveArray[size_t(n)].get(); }
+    ProbeStage* probe() const { return stage(); }
+    Vec2 neutral() const override { return {window().width * 0.6f, window().height * 0.05f}; }
     Sprite* item(int i) const { return probe()->m_pItemArray[size_t(i)].get(); }
 
     // The finger that puts the tweezers' tip on `target`.
-    Vec2 tweezersOn(Vec2 target) const {
-        const engine::Size c = copy(ProbeStage::kTweezers)->contentSize();
-        const double u = window().width / 1536.0;
-        return {float(target.x + c.width * u * 0.435065),
-                float(target.y - c.height * u * 0.0172414)};
-    }
+    Vec2 tweezersOn(Vec2 target) const { return fingerFor(ProbeStage::kTweezers, target); }
     bool called(const std::string& call) const {
         const auto& calls = probe()->calls;
         return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -129,6 +114,20 @@ TEST_F(ProbeTest, EveryMoveReachesTheStageAfterTheHeldToolHasMoved) {
     driver->move({310, 420});
     driver->up({310, 420});
     EXPECT_EQ(probe()->calls, (std::vector<std::string>{"stage move -1", "stage end, looping 0"}));
+}
+
+TEST_F(ProbeTest, WhileTheInputIsClosedAHeldToolNeitherMovesNorIsLetGo) {
+    play();
+    driver->down(centreOf(tool(ProbeStage::kIce)));
+    ASSERT_EQ(probe()->m_nToolIndex, ProbeStage::kIce);
+    const Vec2 held = copy(ProbeStage::kIce)->position();
+    StageLayer::closeInput();  // a panel has come over the stage
+    driver->move({300, 400});
+    driver->up({300, 400});
+    EXPECT_TRUE(probe()->calls.empty());
+    EXPECT_TRUE(same(copy(ProbeStage::kIce)->position(), held));
+    EXPECT_EQ(probe()->m_nToolIndex, ProbeStage::kIce);
+    EXPECT_TRUE(copy(ProbeStage::kIce)->isVisible());
 }
 
 TEST_F(ProbeTest, AThingTheStageHoldsGetsTheMovesAndTheReleaseInsteadOfTheTool) {

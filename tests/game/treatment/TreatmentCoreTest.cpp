@@ -139,13 +139,13 @@ TEST_F(RabbitTest, TwoTasksDoneInOneFrameBothLightTheirMarkers) {
     for (const auto& wound : r->m_pWoundArray)
         wound->setVisible(false);
     driver->frames(1);
-    EXPECT_EQ(r->m_bGetStar1, 1);
-    EXPECT_EQ(r->m_bGetStar3, 1);
+    EXPECT_EQ(r->starFlag(1), 1);
+    EXPECT_EQ(r->starFlag(3), 1);
     EXPECT_TRUE(r->m_pFlyStar->isVisible());
     driver->seconds(1.0);
-    EXPECT_TRUE(r->m_pStarMark1->isVisible());
-    EXPECT_TRUE(r->m_pStarMark3->isVisible());
-    EXPECT_FALSE(r->m_pStarMark2->isVisible());
+    EXPECT_TRUE(r->starMark(1)->isVisible());
+    EXPECT_TRUE(r->starMark(3)->isVisible());
+    EXPECT_FALSE(r->starMark(2)->isVisible());
     EXPECT_FALSE(r->m_pFlyStar->isVisible());
     EXPECT_FALSE(m_bFinishGame);
 }

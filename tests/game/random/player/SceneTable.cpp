@@ -157,7 +157,7 @@ std::vector<std::string> pokesFor(const SceneRow& row) {
 std::vector<int> stagesInTheGame() {
     std::vector<int> out;
     for (int stage = 1; stage <= 5; ++stage)
-        if (stageScene(stage))
+        if (stageRow(stage))
             out.push_back(stage);
     return out;
 }
