@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/text/FreeTypeTextRenderer.h"
+#include "host/common/SaveSign.h"
 
 namespace host {
 
@@ -17,10 +18,11 @@ engine::Size portraitView(engine::Size window) {
     return {std::round(window.height * 3 / 4), window.height};
 }
 
-void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides) {
+void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides,
+                  engine::SettingsStore::Claim claim) {
     engine::SettingsStore& store = engine::settings();
     if (!dataDir.empty())
-        store.open(dataDir);
+        store.open(dataDir, claim);
     for (const SettingOverride& s : overrides) {
         if (const int* n = std::get_if<int>(&s.value))
             store.setInt(s.key, *n);
@@ -31,7 +33,13 @@ void openSettings(const std::string& dataDir, const std::vector<SettingOverride>
 
 GameSession::GameSession(const Options& options, GameHooks hooks, bool loadsInNextFrame)
     : hooks_(std::move(hooks)) {
-    openSettings(options.dataDir, options.settings);
+    openSettings(options.dataDir, options.settings,
+                 options.settingsElsewhere ? engine::SettingsStore::Claim::Elsewhere
+                                           : engine::SettingsStore::Claim::Lock);
+    engine::director().addFramePump(&hooks_, [] {
+        engine::settings().reportWrites();
+        keepSaveSign();
+    });
     if (loadsInNextFrame) {
         // Registered before the loader's own pump exists, so it runs first in every frame.
         engine::director().addFramePump(this, [] {
@@ -51,7 +59,10 @@ GameSession::GameSession(const Options& options, GameHooks hooks, bool loadsInNe
 }
 
 GameSession::~GameSession() {
+    // Closing the game waits until every save is on disk.
+    engine::settings().drain();
     engine::director().removeFramePump(this);
+    engine::director().removeFramePump(&hooks_);
     // The scene goes first, while everything its nodes may still reach is alive.
     engine::director().reset();
     app_.reset();

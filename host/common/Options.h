@@ -22,6 +22,8 @@ struct Options {
     std::string resourceRoot;      // empty: the build's resource folder
     double epoch = 1700000000;
     std::vector<SettingOverride> settings;
+    // The host knows another game writes the data folder (the page, from its lock across tabs).
+    bool settingsElsewhere = false;
     bool emptyGame = false;
     bool verbose = false;  // every finger move in the log's output too
     // Headless.

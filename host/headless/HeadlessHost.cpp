@@ -106,6 +106,8 @@ void HeadlessHost::gameParts(json& out) const {
 }
 
 json HeadlessHost::snapshot() {
+    // The file on disk agrees with the snapshot's settings once it has answered.
+    engine::settings().drain();
     const GameHooks& hooks = session_->hooks();
     engine::Scene* scene = engine::director().runningScene();
     json out;
@@ -255,7 +257,7 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
                  reply = std::move(snap);
                  return;
              }
-             writeFile(l.rest, snap.dump(1) + "\n");
+             writeFile(l.rest, HeadlessHost::replyText(snap, 1) + "\n");
              reply["file"] = l.rest;
          }},
         {"find",
@@ -308,12 +310,18 @@ json HeadlessHost::execute(const std::string& text, int lineNumber) {
     return reply;
 }
 
+std::string HeadlessHost::replyText(const json& reply, int indent) {
+    // Names and files come from the script as bytes; a byte that is not UTF-8 is shown as U+FFFD
+    // rather than ending the game.
+    return reply.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
 void HeadlessHost::run(std::istream& in, std::ostream& out) {
     int lineNumber = 0;
     for (std::string line; !quit_ && std::getline(in, line);) {
         json reply = execute(line, ++lineNumber);
         if (!reply.is_null())
-            out << reply.dump() << std::endl;  // flushed: a driving program waits for each line
+            out << replyText(reply) << std::endl;  // flushed: a driving program waits for each line
     }
 }
 

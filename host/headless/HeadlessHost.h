@@ -37,6 +37,8 @@ class HeadlessHost {
     // The reply to one line; null for a comment or a blank line.
     nlohmann::json execute(const std::string& line, int lineNumber);
     bool quitRequested() const { return quit_; }
+    // A reply as the host writes it: one line of JSON (or indented), always valid UTF-8.
+    static std::string replyText(const nlohmann::json& reply, int indent = -1);
 
     // Log lines, sound effects and host calls are those since the previous snapshot.
     nlohmann::json snapshot();

@@ -30,6 +30,8 @@ class TextureFormatTest : public BotTest {
         astc_ = std::make_unique<Bot>(gameExecutable(), args(more));
         // Mesa takes the extension away from every context of the child it starts with this.
         setenv("MESA_EXTENSION_OVERRIDE", "-GL_KHR_texture_compression_astc_ldr", 1);
+        // A folder of its own: a second game on the first one's would show the no-saving sign.
+        more.insert(more.end(), {"--data", temp_.str() + "/png-data"});
         png_ = std::make_unique<Bot>(gameExecutable(), args(more));
         unsetenv("MESA_EXTENSION_OVERRIDE");
         ASSERT_TRUE(astc_->running() && png_->running());
