@@ -3,11 +3,10 @@
 //   node package-page.mjs BUILT_DIR PAGE_DIR RESOURCES WEB_FORMS AUTOPLAY
 //
 // The game's files go in packages, each named for a hash of its content so that a web host may
-// keep it for a year: "start" (what the loading scene and the title draw, but the pictures),
+// keep it for a year: "start" (what the loading scene and the title need, but the pictures),
 // the pictures in one of two forms ("pictures-webp", and "pictures-astc" for a WebGL that takes
-// ASTC), "title" (the title's music, fetched once the title shows: a browser holds the sound
-// until the first touch anyway), "map" (fetched while the title shows), "stages" (fetched when
-// the map shows) and "autoplay" (the whole game's recording, fetched first for ?autoplay=1). A
+// ASTC), "map" (fetched while the title shows), "stages" (fetched when the map shows) and
+// "autoplay" (the whole game's recording, fetched first for ?autoplay=1). A
 // picture keeps its own name in either form; the engine reads the form from its first bytes.
 // index.js and index.wasm are named for their hashes too, so only index.html must be asked for
 // afresh. Every file is also written brotli- and gzip-compressed beside itself (serve.mjs).
@@ -19,8 +18,7 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 const [built, page, resources, webForms, autoplay] = process.argv.slice(2);
 
 // The sounds by the scene that first plays them; everything not named here goes with the stages.
-const startSounds = ['start.mp3', 'button.mp3'];
-const titleSounds = ['stagemainback.mp3'];
+const titleSounds = ['stagemainback.mp3', 'start.mp3', 'button.mp3'];
 const mapSounds = ['stagemapback.mp3', 'stagebutton.mp3'];
 
 function walk(dir) {
@@ -38,7 +36,7 @@ function compressed(name, bytes) {
   writeFileSync(join(page, name + '.gz'), gzipSync(bytes, { level: 9 }));
 }
 
-const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], title: [], map: [], stages: [], autoplay: [] };
+const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], map: [], stages: [], autoplay: [] };
 for (const file of walk(resources).sort()) {
   const rel = relative(resources, file);
   const at = '/resources/' + rel;
@@ -51,8 +49,7 @@ for (const file of walk(resources).sort()) {
     packages['pictures-astc'].push([at, existsSync(astc) ? astc : web]);
   } else if (rel.startsWith('music/')) {
     const name = rel.slice('music/'.length);
-    const pkg = startSounds.includes(name) ? 'start' : titleSounds.includes(name) ? 'title'
-      : mapSounds.includes(name) ? 'map' : 'stages';
+    const pkg = titleSounds.includes(name) ? 'start' : mapSounds.includes(name) ? 'map' : 'stages';
     // The music's web copy is at a lower bit rate (mc_synth --web).
     const web = join(webForms, rel);
     packages[pkg].push([at, existsSync(web) ? web : file]);

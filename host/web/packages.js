@@ -1,8 +1,8 @@
 // The page's files (see package-page.mjs, which lists them in index.html as `meadowFiles`): the
 // WebAssembly and the "start" and pictures packages (and "autoplay" for "?autoplay=1") before
-// the game starts, the loading picture filling as their bytes arrive; then "title" (its music)
-// and "map" once the title shows and "stages" once the map shows. A scene whose package is not in yet waits on the loading picture (the game's frames
-// stop), and its sounds start when the files come. A fetch that fails is tried again, each time
+// the game starts, the loading picture filling as their bytes arrive; then "map" once the title
+// shows and "stages" once the map shows. A scene whose package is not in yet waits on the
+// loading picture (the game's frames stop), and its sounds start when the files come. A fetch that fails is tried again, each time
 // a little later, with the "no connection" badge up meanwhile; nothing of the game is lost.
 //
 // The game's log reaches the console only with "?verbose=1".
@@ -170,10 +170,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
   // ...and tells it when a new scene shows: the next scenes' packages come ahead of their use.
   Module.meadowSceneShown = function (scene) {
-    if (scene === 'MainScene') {
-      want('title');
-      want('map');
-    }
+    if (scene === 'MainScene') want('map');
     if (scene === 'MapScene') want('stages');
   };
 })();

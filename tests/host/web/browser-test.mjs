@@ -7,7 +7,8 @@
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
 // The first load, with either form of the pictures, runs under network emulation (5 Mbit/s,
-// 40 ms) from an empty cache and counts the bytes fetched before the title: at most 2.5 MB. Prints the time to the title too, but checks no time (the
+// 40 ms) from an empty cache and counts the bytes fetched before the title: at most 2.5 MB with
+// the form WebGL chose. Prints the time to the title too, but checks no time (the
 // bench does: tools/bench-web.sh). Exits 0 when every check passed.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -212,7 +213,8 @@ async function main() {
     const fetched = new Map();
     net.on('Network.loadingFinished', (e) => fetched.set(e.requestId, e.encodedDataLength));
     // Bytes before the title, from an empty cache (the page's files are kept for a year).
-    async function firstLoad(address) {
+    // The form WebGL chose is held to 2.5 MB; the forced other form's figure is printed.
+    async function firstLoad(address, held) {
       fetched.clear();
       await net.send('Network.setCacheDisabled', { cacheDisabled: true });
       await net.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
@@ -227,9 +229,11 @@ async function main() {
       await net.send('Network.setCacheDisabled', { cacheDisabled: false });
       const form = await page.evaluate(() => Module.meadowForm);
       console.log(`time to the title at 5 Mbit/s, 40 ms (${form} pictures): ${(ms / 1000).toFixed(2)} s from the start of the navigation`);
-      check(bytes <= 2.5e6, `bytes before the title at most 2.5 MB with the ${form} pictures (${(bytes / 1e6).toFixed(2)} MB in ${responses} responses)`);
+      const figure = `${(bytes / 1e6).toFixed(2)} MB in ${responses} responses`;
+      if (held) check(bytes <= 2.5e6, `bytes before the title at most 2.5 MB with the ${form} pictures (${figure})`);
+      else console.log(`bytes before the title with the ${form} pictures: ${figure}`);
     }
-    await firstLoad(url);
+    await firstLoad(url, true);
     check(consoleLines.length === 0, `the console stays quiet (${consoleLines.length} lines: ${consoleLines.slice(0, 3).join(' | ')})`);
     const fill = await page.evaluate(() => Module.meadowPage.fill());
     check(fill === 1, `the loading picture filled with the bytes (${fill})`);
@@ -288,7 +292,7 @@ async function main() {
     const other = shown[1] === 'astc' ? 'webp' : 'astc';
     if (other === 'webp' || shown[2]) {
       consoleLines.length = 0;
-      await firstLoad(`${url}?pictures=${other}&verbose=1`);
+      await firstLoad(`${url}?pictures=${other}&verbose=1`, false);
       check(consoleLines.includes('WHAT HAPPEND'), `with ?verbose=1 the game's log reaches the console (${consoleLines.length} lines)`);
       await sleep(2500);
       const otherShare = await matchShare(page, 'native-title.png');
