@@ -82,17 +82,23 @@ void GameSession::drawWith(engine::Renderer* renderer) {
         loader.setOnPixels(nullptr);
         return;
     }
+    // What the running scene does not draw leaves the GPU, and its picture is read again on the
+    // workers at once, so that its next first draw only uploads. Only pictures from files: a
+    // label's text is made on this thread.
+    engine::TextureCache& cache = resources_->textures();
+    renderer->setReleaseIdle([&cache, &loader, renderer](engine::Texture* t) {
+        if (!cache.fileOf(t))
+            return false;
+        loader.decodeAgain(t, [renderer](engine::Texture* t) { return !renderer->resident(t); });
+        return true;
+    });
     // Once, at start-up: the formats a GPU takes do not change while the game runs.
     bool astc = renderer->astcSupported();
     resources_->setCompressedTextures(astc);
     resources_->setDecodeAhead(true);
-    // Decoded pixels are large and go to the GPU as they arrive. Compressed blocks are small enough
-    // to wait for their first draw, which costs a GPU that takes them next to nothing, while a
-    // driver that only emulates the format would decode them all on this thread during the splash.
-    loader.setOnPixels([renderer](engine::Texture* t) {
-        if (!t->hasPendingBlocks())
-            renderer->upload(t);
-    });
+    // Pictures wait for their first draw with their pixels decoded (or their blocks packed): what
+    // the running scene does not draw never takes room on the GPU.
+    loader.setOnPixels(nullptr);
     engine::log("host: pictures as %s textures", astc ? "ASTC" : "PNG");
 }
 

@@ -31,6 +31,8 @@ struct Options {
     // The device path: an offscreen context from the start, every frame drawn, pictures decoded
     // ahead and uploaded as they arrive.
     bool decodeAhead = false;
+    // Where the frame-cost report goes when the run ends; empty for none.
+    std::string costs;
     // Desktop.
     std::string autoplay;
     long frames = -1;   // negative: until the window closes

@@ -1,6 +1,8 @@
 // The headless host's line protocol and snapshot, driven as another program would drive it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/host/headless/Subprocess.h"
@@ -294,7 +296,10 @@ TEST_F(Headless, DecodeAheadDrawsEveryFrameWithoutAShot) {
     Outcome r = drive({"frames 2", "dump"}, {"--decode-ahead"});
     ASSERT_EQ(r.replies.size(), 2u);
     const json& snap = r.replies[1];
-    EXPECT_EQ(snap["draw"], json({{"calls", 0}, {"quads", 0}, {"textureSwitches", 0}})) << r.log;
+    EXPECT_EQ(
+        snap["draw"],
+        json({{"calls", 0}, {"quads", 0}, {"textureSwitches", 0}, {"batches", json::array()}}))
+        << r.log;
     EXPECT_EQ(snap["textures"], json({{"count", 0}, {"bytes", 0}}));
     EXPECT_TRUE(contains(snap["log"], "pictures as ASTC textures"));
 }
@@ -340,6 +345,30 @@ TEST_F(Headless, DumpIntoAFileAndScriptsFromAFile) {
     hosttest::Child missing(command({"--script", (dir_ / "none.txt").string()}), err);
     EXPECT_EQ(missing.wait(), 2);
     EXPECT_NE(hosttest::readText(err).find("cannot read the script"), std::string::npos);
+}
+
+TEST_F(Headless, CostsReportEachScenesFramesBuildsAndDrawing) {
+    std::string file = (dir_ / "costs.json").string();
+    Outcome r = drive({"wait 4", "frames 30", "quit"}, {"--decode-ahead", "--costs", file}, false);
+    ASSERT_EQ(r.status, 0) << r.log;
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << "no report";
+    json report = json::parse(in);
+    ASSERT_EQ(report["scenes"].size(), 2u);
+    const json& loading = report["scenes"][0];
+    const json& title = report["scenes"][1];
+    EXPECT_EQ(loading["scene"], "loading");
+    EXPECT_EQ(title["scene"], "MainScene");
+    // Every frame run is counted once, the one that built the title apart from the others.
+    EXPECT_EQ(loading["frames"].get<int>() + title["frames"].get<int>(), 4 * 60 + 30);
+    EXPECT_TRUE(loading["buildsUs"].empty());
+    ASSERT_EQ(title["buildsUs"].size(), 1u);
+    EXPECT_GT(title["buildsUs"][0].get<double>(), 0);
+    EXPECT_LE(title["logicUs"]["median"], title["logicUs"]["worst"]);
+    EXPECT_GE(title["drawCalls"]["worst"].get<int>(), 2);
+    EXPECT_EQ(title["busiestBatches"].size(), title["drawCalls"]["worst"].get<size_t>());
+    EXPECT_GT(title["textureMiB"].get<double>(), 0);
+    EXPECT_GT(report["peakRssMiB"].get<double>(), 0);
 }
 
 // Names and files come from the script as bytes: a byte that is not UTF-8 or a NUL is answered
