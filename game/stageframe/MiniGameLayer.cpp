@@ -46,7 +46,7 @@ bool MiniGameLayer::init() {
     audio().playMusic("stage4back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
-    Random::shared().seed(long(director().now()));
+    Random::shared().seedFromSeconds(director().now());
     m_sizeWin = director().windowSize();
     if (!setUpPlay())
         return false;
@@ -207,7 +207,7 @@ void MiniGameLayer::update(float dt) {
             SceneFresh();
         }
     }
-    if (m_nCountDown <= 0 && !m_bGameOver) {
+    if (clockRanOut() && !m_bGameOver && !catchInFlight()) {
         if (starRating(scoreShare()) > 0) {
             winGame();
         } else {

@@ -1,6 +1,7 @@
-#include "host/desktop/Letterbox.h"
+#include "host/common/Letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -16,10 +17,21 @@ Letterbox fitPicture(engine::Size game, float windowWidth, float windowHeight) {
     return box;
 }
 
+engine::Size fitWindow(engine::Size game, engine::Size usable) {
+    if (game.width <= 0 || game.height <= 0 || usable.width <= 0 || usable.height <= 0)
+        return game;
+    const float scale = std::min({1.f, usable.width / game.width, usable.height / game.height});
+    return {std::floor(game.width * scale), std::floor(game.height * scale)};
+}
+
 engine::Vec2 toGamePoint(const Letterbox& box, engine::Size game, float x, float y) {
     float gx = std::clamp((x - box.left) / box.scale, 0.f, game.width);
     float gy = std::clamp((y - box.top) / box.scale, 0.f, game.height);
     return {gx, game.height - gy};
+}
+
+engine::Vec2 toWindowPoint(const Letterbox& box, engine::Size game, engine::Vec2 point) {
+    return {box.left + point.x * box.scale, box.top + (game.height - point.y) * box.scale};
 }
 
 }  // namespace host
