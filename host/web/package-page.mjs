@@ -5,7 +5,8 @@
 // The game's files go in packages, each named for a hash of its content so that a web host may
 // keep it for a year: "start" (what the loading scene and the title need, but the pictures),
 // the pictures in one of two forms ("pictures-webp", and "pictures-astc" for a WebGL that takes
-// ASTC), "map" (fetched while the title shows) and "stages" (fetched when the map shows). A
+// ASTC), "map" (fetched while the title shows), "stages" (fetched when the map shows) and
+// "autoplay" (the whole game's recording, fetched first for ?autoplay=1). A
 // picture keeps its own name in either form; the engine reads the form from its first bytes.
 // index.js and index.wasm are named for their hashes too, so only index.html must be asked for
 // afresh. Every file is also written brotli- and gzip-compressed beside itself (serve.mjs).
@@ -35,7 +36,7 @@ function compressed(name, bytes) {
   writeFileSync(join(page, name + '.gz'), gzipSync(bytes, { level: 9 }));
 }
 
-const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], map: [], stages: [] };
+const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], map: [], stages: [], autoplay: [] };
 for (const file of walk(resources).sort()) {
   const rel = relative(resources, file);
   const at = '/resources/' + rel;
@@ -56,7 +57,7 @@ for (const file of walk(resources).sort()) {
     packages.start.push([at, file]);
   }
 }
-packages.start.push(['/autoplay/wholegame.autoplay', autoplay]);
+packages.autoplay.push(['/autoplay/wholegame.autoplay', autoplay]);
 
 rmSync(page, { recursive: true, force: true });
 mkdirSync(page, { recursive: true });

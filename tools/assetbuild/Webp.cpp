@@ -34,16 +34,21 @@ double measured(const Image& picture, const std::vector<uint8_t>& file, std::str
 
 }  // namespace
 
-// quality < 0: lossless.
-bool encodeWebp(const Image& picture, int quality, std::vector<uint8_t>& out, std::string& error) {
+bool encodeWebp(const Image& picture, WebpSettings settings, std::vector<uint8_t>& out,
+                std::string& error) {
     WebPConfig config;
     if (!WebPConfigInit(&config)) {
         error = "WebP: the library does not match its headers";
         return false;
     }
-    config.lossless = quality < 0;
-    config.quality = quality < 0 ? 100.f : float(quality);
-    config.method = 5;
+    bool lossy = settings.kind == WebpSettings::Lossy || settings.kind == WebpSettings::LossySharp;
+    config.lossless = !lossy;
+    config.quality = lossy ? float(settings.level) : 100.f;
+    // The lossless forms are tried once each, so they may take the slowest, smallest search.
+    config.method = lossy ? 5 : 6;
+    if (settings.kind == WebpSettings::NearLossless)
+        config.near_lossless = settings.level;
+    config.use_sharp_yuv = settings.kind == WebpSettings::LossySharp;
     // Tuned for the measure, not the eye: noise shaping spends bits where PSNR does not look.
     config.sns_strength = 0;
     config.alpha_quality = 80;
@@ -51,7 +56,9 @@ bool encodeWebp(const Image& picture, int quality, std::vector<uint8_t>& out, st
     // The colour under transparent pixels never shows: the encoder may flatten it.
     config.exact = 0;
     Encoded e;
-    e.pic.use_argb = config.lossless;
+    // Imported as RGB, the picture is converted to YUV at once, the plain way; the sharp
+    // conversion happens in the encoder and needs the RGB.
+    e.pic.use_argb = settings.kind != WebpSettings::Lossy;
     e.pic.width = picture.width;
     e.pic.height = picture.height;
     e.pic.writer = WebPMemoryWrite;
@@ -80,36 +87,95 @@ bool decodeWebp(const std::vector<uint8_t>& file, Image& out, std::string& error
     return true;
 }
 
+std::string describe(WebpSettings settings) {
+    switch (settings.kind) {
+        case WebpSettings::Lossy:
+            return "lossy:" + std::to_string(settings.level);
+        case WebpSettings::LossySharp:
+            return "lossy-sharp:" + std::to_string(settings.level);
+        case WebpSettings::NearLossless:
+            return "near-lossless:" + std::to_string(settings.level);
+        case WebpSettings::Lossless:
+            break;
+    }
+    return "lossless";
+}
+
+namespace {
+
+// 1: kept the measure, 0: did not, -1: failed.
+int tryWebp(const Image& picture, WebpSettings settings, WebpChoice& out, std::string& error) {
+    WebpChoice c;
+    c.settings = settings;
+    if (!encodeWebp(picture, settings, c.file, error))
+        return -1;
+    c.psnr = measured(picture, c.file, error);
+    if (c.psnr < 0)
+        return -1;
+    if (c.psnr < kMinAstcPsnr)
+        return 0;
+    out = std::move(c);
+    return 1;
+}
+
+void keepSmaller(WebpChoice& best, WebpChoice&& c) {
+    if (best.file.empty() || c.file.size() < best.file.size())
+        best = std::move(c);
+}
+
 // Quality rises with the measure, near enough: a binary search over 0 to 100 finds the lowest
 // quality that keeps it, and the file of that quality is measured again to be sure.
-bool chooseWebp(const Image& picture, WebpChoice& out, std::string& error) {
+bool lowestLossy(const Image& picture, WebpSettings::Kind kind, WebpChoice& best,
+                 std::string& error) {
     int lo = 0, hi = 100;
-    WebpChoice best;
-    best.quality = -2;
+    WebpChoice kept;
     while (lo <= hi) {
         int q = (lo + hi) / 2;
-        WebpChoice c;
-        c.quality = q;
-        if (!encodeWebp(picture, q, c.file, error))
+        int r = tryWebp(picture, {kind, q}, kept, error);
+        if (r < 0)
             return false;
-        c.psnr = measured(picture, c.file, error);
-        if (c.psnr < 0)
-            return false;
-        if (c.psnr >= kMinAstcPsnr) {
-            best = std::move(c);
+        if (r > 0)
             hi = q - 1;
-        } else {
+        else
             lo = q + 1;
+    }
+    if (!kept.file.empty())
+        keepSmaller(best, std::move(kept));
+    return true;
+}
+
+}  // namespace
+
+// Lossy WebP halves the colour's resolution, which costs flat art with outlined edges (the
+// atlases) a high quality; near-lossless keeps every pixel's colour within a step or two.
+bool chooseWebp(const Image& picture, WebpChoice& out, std::string& error) {
+    WebpChoice best;
+    if (!lowestLossy(picture, WebpSettings::Lossy, best, error) ||
+        !lowestLossy(picture, WebpSettings::LossySharp, best, error))
+        return false;
+    // The more the preprocessing may change, the smaller the file: the first level that keeps
+    // the measure is the one to weigh.
+    for (int level = 0; level <= 80; level += 20) {
+        WebpChoice c;
+        int r = tryWebp(picture, {WebpSettings::NearLossless, level}, c, error);
+        if (r < 0)
+            return false;
+        if (r > 0) {
+            keepSmaller(best, std::move(c));
+            break;
         }
     }
-    // Flat art with many sharp edges (the atlases) may come out smaller without loss.
     WebpChoice exact;
-    exact.quality = -1;
-    if (!encodeWebp(picture, -1, exact.file, error))
+    if (tryWebp(picture, {WebpSettings::Lossless, 0}, exact, error) < 0)
         return false;
-    if (best.quality == -2 || exact.file.size() < best.file.size()) {
-        exact.psnr = measured(picture, exact.file, error);
-        best = std::move(exact);
+    if (!exact.file.empty())
+        keepSmaller(best, std::move(exact));
+    if (best.file.empty()) {
+        // Not even lossless keeps it (no WebP holds this picture): the caller says so.
+        if (!encodeWebp(picture, {WebpSettings::Lossless, 0}, best.file, error))
+            return false;
+        best.settings = {WebpSettings::Lossless, 0};
+        best.psnr = measured(picture, best.file, error);
     }
     out = std::move(best);
     return out.psnr >= 0;

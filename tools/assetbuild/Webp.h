@@ -1,7 +1,8 @@
 #pragma once
-// Pictures as lossy WebP for the web page, which downloads them before the title: the build
-// takes, per picture, the lowest quality that still keeps the ASTC twins' 40 dB against the PNG,
-// measured as the ASTC twins are (premultiplied, all four channels).
+// Pictures as WebP for the web page, which downloads them before the title: the build tries each
+// of WebP's forms on every picture (lossy with the plain and the sharp colour conversion, each at
+// the lowest quality that keeps the ASTC twins' 40 dB against the PNG; near-lossless; lossless)
+// and keeps the smallest file, measured as the ASTC twins are (premultiplied, all four channels).
 #include <string>
 #include <vector>
 
@@ -9,15 +10,24 @@
 
 namespace assetbuild {
 
+struct WebpSettings {
+    enum Kind { Lossy, LossySharp, NearLossless, Lossless } kind = Lossy;
+    // Lossy: 0-100; near-lossless: the preprocessing's level, 0 (most loss) to 100 (none).
+    int level = 0;
+};
+
 struct WebpChoice {
     std::vector<uint8_t> file;
-    int quality = 0;  // -1: lossless, no lossy quality kept 40 dB
+    WebpSettings settings;
     double psnr = 0;
 };
 
-bool encodeWebp(const Image& picture, int quality, std::vector<uint8_t>& out, std::string& error);
+bool encodeWebp(const Image& picture, WebpSettings settings, std::vector<uint8_t>& out,
+                std::string& error);
 bool decodeWebp(const std::vector<uint8_t>& file, Image& out, std::string& error);
 
 bool chooseWebp(const Image& picture, WebpChoice& out, std::string& error);
+// "lossy:77", "lossy-sharp:63", "near-lossless:0", "lossless": the report's word for a choice.
+std::string describe(WebpSettings settings);
 
 }  // namespace assetbuild

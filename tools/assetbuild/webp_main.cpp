@@ -1,7 +1,6 @@
 // mc_webp IN.png OUT.webp REPORT.txt NAME
-// The picture as lossy WebP at the lowest quality that keeps it at 40 dB or more (lossless where
-// none does); REPORT gets one line: the picture's NAME, the quality, the PSNR, the PNG's bytes and
-// the WebP's.
+// The picture as the smallest WebP that keeps it at 40 dB or more (Webp.h); REPORT gets one line:
+// the picture's NAME, the form and its quality or level, the PSNR, the PNG's bytes and the WebP's.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
     ::stat(argv[1], &st);
     char line[512];
     std::snprintf(line, sizeof line, "%s %s %s %lld %zu\n", argv[4],
-                  choice.quality < 0 ? "lossless" : std::to_string(choice.quality).c_str(),
+                  describe(choice.settings).c_str(),
                   std::isinf(choice.psnr) ? "inf" : std::to_string(choice.psnr).c_str(),
                   (long long)st.st_size, choice.file.size());
     if (!writeFile(argv[3], line, std::strlen(line), error)) {

@@ -8,8 +8,9 @@
 //
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
-// The first load runs under network emulation (5 Mbit/s, 40 ms) and counts the bytes fetched
-// before the title: at most 2.5 MB. Prints the time to the title too, but checks no time (the
+// The first load, with either form of the pictures, runs under network emulation (5 Mbit/s,
+// 40 ms) from an empty cache and counts the bytes fetched before the title: at most 2.5 MB with
+// the form WebGL chose. Prints the time to the title too, but checks no time (the
 // bench does: tools/bench-web.sh). Exits 0 when every check passed.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -262,18 +263,30 @@ async function main() {
 
     const net = await page.createCDPSession();
     await net.send('Network.enable');
-    await net.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
-      downloadThroughput: 5e6 / 8, uploadThroughput: 5e6 / 8 });
     const fetched = new Map();
     net.on('Network.loadingFinished', (e) => fetched.set(e.requestId, e.encodedDataLength));
-    await page.goto(url, { waitUntil: 'load' });
-    await waitForScene(page, scenes.title, 60);
-    const toTitle = await page.evaluate(() => performance.now());
-    const before = [...fetched.values()].reduce((a, b) => a + b, 0);
-    await net.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
-      downloadThroughput: -1, uploadThroughput: -1 });
-    console.log(`time to the title at 5 Mbit/s, 40 ms: ${(toTitle / 1000).toFixed(2)} s from the start of the navigation`);
-    check(before <= 2.5e6, `bytes before the title at most 2.5 MB (${(before / 1e6).toFixed(2)} MB in ${fetched.size} responses)`);
+    // Bytes before the title, from an empty cache (the page's files are kept for a year).
+    // The form WebGL chose is held to 2.5 MB; the forced other form's figure is printed.
+    async function firstLoad(address, held) {
+      fetched.clear();
+      await net.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await net.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
+        downloadThroughput: 5e6 / 8, uploadThroughput: 5e6 / 8 });
+      await page.goto(address, { waitUntil: 'load' });
+      await waitForScene(page, scenes.title, 60);
+      const ms = await page.evaluate(() => performance.now());
+      const bytes = [...fetched.values()].reduce((a, b) => a + b, 0);
+      const responses = fetched.size;
+      await net.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
+        downloadThroughput: -1, uploadThroughput: -1 });
+      await net.send('Network.setCacheDisabled', { cacheDisabled: false });
+      const form = await page.evaluate(() => Module.meadowForm);
+      console.log(`time to the title at 5 Mbit/s, 40 ms (${form} pictures): ${(ms / 1000).toFixed(2)} s from the start of the navigation`);
+      const figure = `${(bytes / 1e6).toFixed(2)} MB in ${responses} responses`;
+      if (held) check(bytes <= 2.5e6, `bytes before the title at most 2.5 MB with the ${form} pictures (${figure})`);
+      else console.log(`bytes before the title with the ${form} pictures: ${figure}`);
+    }
+    await firstLoad(url, true);
     check(consoleLines.length === 0, `the console stays quiet (${consoleLines.length} lines: ${consoleLines.slice(0, 3).join(' | ')})`);
     const fill = await page.evaluate(() => Module.meadowPage.fill());
     check(fill === 1, `the loading picture filled with the bytes (${fill})`);
@@ -355,8 +368,7 @@ async function main() {
     const other = shown[1] === 'astc' ? 'webp' : 'astc';
     if (other === 'webp' || shown[2]) {
       consoleLines.length = 0;
-      await page.goto(`${url}?pictures=${other}&verbose=1`, { waitUntil: 'load' });
-      await waitForScene(page, scenes.title, 60);
+      await firstLoad(`${url}?pictures=${other}&verbose=1`, false);
       check(consoleLines.includes('WHAT HAPPEND'), `with ?verbose=1 the game's log reaches the console (${consoleLines.length} lines)`);
       await sleep(2500);
       const otherShare = await matchShare(page, 'native-title.png');
