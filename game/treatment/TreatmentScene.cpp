@@ -78,16 +78,20 @@ void TreatmentScene::addShelfWithTools() {
     const float u = float(L.u);
     m_pToolArray.clear();
     m_pMoveArray.clear();
+    shelfRight_ = m_bShelfRight;
     auto shelf = Sprite::createFromFrame(desc_.shelf.frame);
     shelf->setName("m_pShelf");
-    shelf->setScaleX(u);
+    // On the right the shelf is the left one turned over about the window's middle: its corner
+    // at the right edge, stretched by -u across, so its tools and markers turn over with it.
+    shelf->setScaleX(float(shelfSide() * u));
     shelf->setScaleY(float(L.v));
+    const float edge = shelfRight_ ? float(L.W) : 0;
     if (desc_.shelf.hangs) {
         shelf->setAnchorPoint({0, 1});
-        shelf->setPosition(0, float(L.H));
+        shelf->setPosition(edge, float(L.H));
     } else {
         shelf->setAnchorPoint({0, 0});
-        shelf->setPosition(0, 0);
+        shelf->setPosition(edge, 0);
     }
     addChild(shelf, desc_.shelf.z);
     m_pShelf = shelf.get();
@@ -286,8 +290,9 @@ bool TreatmentScene::IsContantTools(int nTool, Vec2 p) const {
     const Size c = tool->contentSize();
     const Vec2 at = tool->position();
     const double w = c.width * L.W / 1536, h = c.height * L.H * (1.0 / 2048);
-    const Rect r(float(at.x * L.W / 1536 - w * 0.5), float(at.y * L.H * (1.0 / 2048) - h * 0.5),
-                 float(w), float(h));
+    const double x = m_pShelf->position().x + shelfSide() * at.x * L.W / 1536;
+    const Rect r(float(x - w * 0.5), float(at.y * L.H * (1.0 / 2048) - h * 0.5), float(w),
+                 float(h));
     return r.contains(p);
 }
 
@@ -404,7 +409,8 @@ Vec2 TreatmentScene::GetStarPos(const Sprite* marker) const {
     if (desc_.shelf.hangs)
         origin.y = float(origin.y - m_pShelf->contentSize().height * L.v);
     const Vec2 m = marker->position();
-    return {float(origin.x + m.x * L.W / 1536), float(origin.y + m.y * L.H * (1.0 / 2048))};
+    return {float(origin.x + shelfSide() * m.x * L.W / 1536),
+            float(origin.y + m.y * L.H * (1.0 / 2048))};
 }
 
 void TreatmentScene::getStar() {

@@ -88,6 +88,7 @@ class DesktopHost {
     void handle(const SDL_Event& e);
     void mouse(engine::TouchPhase phase, int x, int y);
     void backKey();
+    void heldKey(SDL_Keycode key, bool down);
     void draw(engine::Renderer& renderer, engine::Scene& scene);
     engine::Vec2 toGame(int x, int y) const;
     void setBackground(bool background);
@@ -148,6 +149,17 @@ void DesktopHost::mouse(engine::TouchPhase phase, int x, int y) {
     engine::director().queueTouch(phase, kFingerId, at);
 }
 
+// Letters and the two modifiers the game asks about; the others are no one's business.
+void DesktopHost::heldKey(SDL_Keycode key, bool down) {
+    engine::Director& d = engine::director();
+    if (key >= SDLK_a && key <= SDLK_z)
+        d.setKeyHeld(int(key - SDLK_a + 'a'), down);
+    else if (key == SDLK_LCTRL || key == SDLK_RCTRL)
+        d.setKeyHeld(engine::Director::kKeyControl, down);
+    else if (key == SDLK_LSHIFT || key == SDLK_RSHIFT)
+        d.setKeyHeld(engine::Director::kKeyShift, down);
+}
+
 void DesktopHost::backKey() {
     if (exitDialog_.isOpen())
         exitDialog_.close();
@@ -187,7 +199,11 @@ void DesktopHost::handle(const SDL_Event& e) {
                 mouse(engine::TouchPhase::Ended, e.button.x, e.button.y);
             }
             break;
+        case SDL_KEYUP:
+            heldKey(e.key.keysym.sym, false);
+            break;
         case SDL_KEYDOWN:
+            heldKey(e.key.keysym.sym, true);
             if (!e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
@@ -202,6 +218,8 @@ void DesktopHost::handle(const SDL_Event& e) {
                         fingerDown_ = false;
                         d.queueTouch(engine::TouchPhase::Cancelled, kFingerId, {});
                     }
+                    // Nor a key: its release goes to another window.
+                    d.releaseKeys();
                     setBackground(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
