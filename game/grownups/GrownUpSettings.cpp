@@ -29,7 +29,10 @@ void loadGrownUpSettings() {
     m_nEffectsVolume = volumeStep(store.getInt(kEffectsVolumeKey, 100));
     m_bGentleGames = store.getBool(kGentleGamesKey, false);
     m_bShelfRight = store.getBool(kShelfRightKey, false);
-    applyVolumes();
+    // A player starts at full volume: one left at the default is not asked for again, so the
+    // players hear the same requests as before the corner existed.
+    if (m_nMusicVolume != 100 || m_nEffectsVolume != 100)
+        applyVolumes();
 }
 
 void applyVolumes() {

@@ -86,7 +86,16 @@ void TreatmentScene::addShelfWithTools() {
     shelf->setScaleX(float(shelfSide() * u));
     shelf->setScaleY(float(L.v));
     const float edge = shelfRight_ ? float(L.W) : 0;
-    if (desc_.shelf.hangs) {
+    if (desc_.shelf.hangs && shelfRight_) {
+        // The menu bar keeps the top right: a hanging shelf there hangs from just under it,
+        // drawn smaller by as much, so that it ends as far above the bottom as before.
+        const float top = barBottom() - float(8 * u);
+        const float k = top / float(L.H);
+        shelf->setScaleX(float(shelfSide() * u * k));
+        shelf->setScaleY(float(L.v * k));
+        shelf->setAnchorPoint({0, 1});
+        shelf->setPosition(edge, top);
+    } else if (desc_.shelf.hangs) {
         shelf->setAnchorPoint({0, 1});
         shelf->setPosition(edge, float(L.H));
     } else {
@@ -285,14 +294,16 @@ void TreatmentScene::onTouchEnded(const Touch&) {
 bool TreatmentScene::IsContantTools(int nTool, Vec2 p) const {
     // The tool's place on screen with the shelf's corner at the window's and the shelf stretched
     // by u across and v up; visibility does not matter.
-    const Layout L = Layout::current();
     const Sprite* tool = m_pToolArray[size_t(nTool)].get();
+    // Turned over to the right, the shelf's own transform places it.
+    if (shelfRight_)
+        return tool->worldBoundingBox().contains(p);
+    const Layout L = Layout::current();
     const Size c = tool->contentSize();
     const Vec2 at = tool->position();
     const double w = c.width * L.W / 1536, h = c.height * L.H * (1.0 / 2048);
-    const double x = m_pShelf->position().x + shelfSide() * at.x * L.W / 1536;
-    const Rect r(float(x - w * 0.5), float(at.y * L.H * (1.0 / 2048) - h * 0.5), float(w),
-                 float(h));
+    const Rect r(float(at.x * L.W / 1536 - w * 0.5), float(at.y * L.H * (1.0 / 2048) - h * 0.5),
+                 float(w), float(h));
     return r.contains(p);
 }
 
@@ -404,13 +415,14 @@ void TreatmentScene::flyStar(int task) {
 }
 
 Vec2 TreatmentScene::GetStarPos(const Sprite* marker) const {
+    if (shelfRight_)
+        return m_pShelf->convertToWorldSpace(marker->position());
     const Layout L = Layout::current();
     Vec2 origin = m_pShelf->position();
     if (desc_.shelf.hangs)
         origin.y = float(origin.y - m_pShelf->contentSize().height * L.v);
     const Vec2 m = marker->position();
-    return {float(origin.x + shelfSide() * m.x * L.W / 1536),
-            float(origin.y + m.y * L.H * (1.0 / 2048))};
+    return {float(origin.x + m.x * L.W / 1536), float(origin.y + m.y * L.H * (1.0 / 2048))};
 }
 
 void TreatmentScene::getStar() {

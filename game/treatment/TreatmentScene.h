@@ -131,7 +131,7 @@ class TreatmentScene : public StageLayer {
     // task has begun, animated.
     void showArrow(Offset at, bool taskBegun);
 
-    // 1 with the shelf at the left edge, -1 at the right: the sign of every shelf x on screen.
+    // 1 with the shelf at the left edge, -1 at the right: the sign of its stretch across.
     double shelfSide() const { return shelfRight_ ? -1 : 1; }
 
   private:

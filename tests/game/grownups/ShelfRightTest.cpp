@@ -1,6 +1,8 @@
 // The shelf on the right: each treatment stage's shelf, tools and markers turned over about the
 // window's middle, the tools picked up where they are drawn, and the flying star landing on its
 // marker; the patient stays where it is.
+#include <algorithm>
+
 #include "game/app/StageTable.h"
 #include "game/treatment/TreatmentScene.h"
 #include "tests/game/GameFixture.h"
@@ -64,12 +66,26 @@ TEST_P(ShelfRightTest, TheShelfToolsAndMarkersTurnOverAndThePatientStays) {
     t = openTreatment({{"ShelfRight", true}});
     ASSERT_NE(t, nullptr);
     const Seen right = look(t);
+    EXPECT_EQ(right.background, left.background);
+    if (t->desc().shelf.hangs) {
+        // The bear's shelf hangs at the top, where the menu bar stays: it hangs from under the
+        // bar, smaller by as much, against the right edge.
+        const float barBottom = std::min(t->m_pSpreadItem->worldBoundingBox().minY(),
+                                         t->m_pMapItem->worldBoundingBox().minY());
+        EXPECT_NEAR(right.shelf.maxX(), W, 0.5);
+        EXPECT_LE(right.shelf.maxY(), barBottom);
+        const float k = right.shelf.size.height / left.shelf.size.height;
+        EXPECT_NEAR(right.shelf.minY(), left.shelf.minY() * k, 1);
+        for (const engine::Rect& r : right.tools)
+            EXPECT_TRUE(right.shelf.contains({r.minX(), r.minY()}) &&
+                        right.shelf.contains({r.maxX(), r.maxY()}));
+        return;
+    }
     expectMirrored(left.shelf, right.shelf, W, "shelf");
     for (size_t n = 0; n < left.tools.size(); ++n)
         expectMirrored(left.tools[n], right.tools[n], W, "tool " + std::to_string(n));
     for (size_t k = 0; k < left.marks.size(); ++k)
         expectMirrored(left.marks[k], right.marks[k], W, "marker " + std::to_string(k + 1));
-    EXPECT_EQ(right.background, left.background);
 }
 
 TEST_P(ShelfRightTest, EachToolIsPickedUpWhereItIsDrawnAndTheStarFliesToItsMarker) {
