@@ -11,6 +11,8 @@ SOAK_DIR := build/soak
 SOAK_MINUTES ?= 10
 SOAK_KILLS ?= 1000
 SOAK_HOURS ?= 2
+# Short runs from a fresh start, most of their time on the title, where the grown-ups' gate is.
+SOAK_GATE_RUNS ?= 10000
 
 # The page's first load, timed under a phone's connection (the browser test counts its bytes).
 .PHONY: bench-web
@@ -49,12 +51,14 @@ golden: build
 $(SOAK_DIR)/CMakeCache.txt:
 	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF
 
-# The random player for SOAK_MINUTES on every core, SOAK_KILLS kills during saves, and each scene
+# The random player for SOAK_MINUTES on every core, SOAK_GATE_RUNS short runs that must never open
+# the grown-ups' corner (every run checks that), SOAK_KILLS kills during saves, and each scene
 # left running for SOAK_HOURS of simulated time with its memory sampled; fault scripts go to
 # $(SOAK_DIR)/random-faults, each with the one command that replays it.
 soak: setup $(SOAK_DIR)/CMakeCache.txt
 	cmake --build $(SOAK_DIR) --target mc_random_play -j $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --minutes $(SOAK_MINUTES) --jobs $(JOBS)
+	$(SOAK_DIR)/tests/game/mc_random_play --runs $(SOAK_GATE_RUNS) --events 80 --fresh --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --kills $(SOAK_KILLS) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --long-play $(SOAK_HOURS)
 

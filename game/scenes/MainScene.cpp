@@ -1,5 +1,6 @@
 #include "game/scenes/MainScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include "engine/audio/Audio.h"
 
@@ -19,6 +20,9 @@ using game::Layout;
 int MainScene::s_nBlinkStep = 0;
 
 namespace {
+
+// The dots of the gate's ring, lit one by one over the hold.
+constexpr int kRingDots = 12;
 
 struct BeePlace {
     const char* frame;
@@ -216,10 +220,6 @@ void MainScene::onBackKey() {
 
 // ---- The grown-ups' gate ------------------------------------------------------------------------
 
-namespace {
-constexpr int kRingDots = 12;
-}
-
 bool MainScene::onTouchBegan(const Touch& touch) {
     if (!gate_ || m_pGrownUps)
         return false;
@@ -268,7 +268,9 @@ void MainScene::showRing() {
     const float u = float(Layout::current().u);
     auto ring = Node::create();
     ring->setName("m_pGateRing");
-    ring->setPosition(gate_->ringPlace());
+    // Below the fingers, whole in the window and not under a hand.
+    const Vec2 at = gate_->ringPlace();
+    ring->setPosition(at.x, std::min(at.y, float(Layout::current().H - 400 * u)));
     for (int i = 0; i < kRingDots; ++i) {
         auto dot = Sprite::createFromFile("grownups_dot.png");
         const double a = 3.14159265358979 / 2 - 2 * 3.14159265358979 * i / kRingDots;

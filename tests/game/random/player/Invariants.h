@@ -22,6 +22,8 @@ inline constexpr const char* kSettings = "settings disagree with the globals";
 inline constexpr const char* kNotFinite = "a number is not finite";
 inline constexpr const char* kOpacity = "opacity out of range";
 inline constexpr const char* kLocked = "input locked with no panel up";
+// Whatever a random player does, the grown-ups' corner stays shut.
+inline constexpr const char* kGrownUps = "the grown-ups' corner opened";
 }  // namespace faults
 
 std::optional<Fault> checkReply(const std::string& command, const nlohmann::json& reply);
