@@ -11,6 +11,7 @@ SOAK_DIR := build/soak
 SOAK_MINUTES ?= 10
 SOAK_KILLS ?= 1000
 SOAK_HOURS ?= 2
+SOAK_SAVES ?= 10000
 # Short runs from a fresh start, most of their time on the title, where the grown-ups' gate is.
 SOAK_GATE_RUNS ?= 10000
 
@@ -20,18 +21,26 @@ bench-web: web
 	cd tests/host/web && { [ -f node_modules/.package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; }
 	node bench/web/first-load.mjs $(WEB_DIR)/page
 
-.PHONY: setup test golden bench run build release soak contact-sheet fuzz clean web serve-web
+.PHONY: setup assets test golden bench run build release soak contact-sheet fuzz clean web serve-web
 
 setup:
 	@bash tools/setup.sh
 
+GENERATOR := -G Ninja
+
+# The release tree's asset tools build the resources; the other trees link to its resource root.
+SHARED_ASSETS := -DMC_ASSETS_FROM=$(CURDIR)/$(REL_DIR)
+
 $(ASAN_DIR)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_BENCH=OFF
+	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_BENCH=OFF $(SHARED_ASSETS)
 
 $(REL_DIR)/CMakeCache.txt:
-	cmake -S . -B $(REL_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_TESTS=OFF
+	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMC_TESTS=OFF
 
-build: setup $(ASAN_DIR)/CMakeCache.txt
+assets: setup $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) --target assets -j $(JOBS)
+
+build: setup assets $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 release: setup $(REL_DIR)/CMakeCache.txt
@@ -49,21 +58,23 @@ golden: build
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -R 'WholeGamePlayTest.TheWholePlayMatchesItsRecordedHashes'
 
 $(SOAK_DIR)/CMakeCache.txt:
-	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF
+	cmake -S . -B $(SOAK_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF $(SHARED_ASSETS)
 
-# The random player for SOAK_MINUTES on every core, SOAK_GATE_RUNS short runs that must never open
+# Two games saving SOAK_SAVES times each into one folder while a reader watches the file, the
+# random player for SOAK_MINUTES on every core, SOAK_GATE_RUNS short runs that must never open
 # the grown-ups' corner (every run checks that), SOAK_KILLS kills during saves, and each scene
 # left running for SOAK_HOURS of simulated time with its memory sampled; fault scripts go to
 # $(SOAK_DIR)/random-faults, each with the one command that replays it.
-soak: setup $(SOAK_DIR)/CMakeCache.txt
-	cmake --build $(SOAK_DIR) --target mc_random_play -j $(JOBS)
+soak: setup assets $(SOAK_DIR)/CMakeCache.txt
+	cmake --build $(SOAK_DIR) --target mc_random_play mc_settings_race -j $(JOBS)
+	$(SOAK_DIR)/tests/engine/settings/mc_settings_race --writers 2 --saves $(SOAK_SAVES)
 	$(SOAK_DIR)/tests/game/mc_random_play --minutes $(SOAK_MINUTES) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --runs $(SOAK_GATE_RUNS) --events 80 --fresh --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --kills $(SOAK_KILLS) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --long-play $(SOAK_HOURS)
 
 # The whole-game play is timed again against the sanitizer build's game, as the bot tests meet it.
-bench: release $(ASAN_DIR)/CMakeCache.txt
+bench: release assets $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) --target meadow-clinic assets -j $(JOBS)
 	@bash tools/run-benchmarks.sh $(REL_DIR) $(ASAN_DIR)
 

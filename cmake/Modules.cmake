@@ -7,18 +7,49 @@ function(mc_add_module_dirs)
   endforeach()
 endfunction()
 
-# mc_add_test(NAME target SOURCES ... LIBS ...): one GoogleTest executable, each test its own CTest process.
+# The tests' own code: built with fewer checks than the code under test (CMakeLists.txt) and with
+# GoogleTest and the JSON library precompiled once for all of them (tests/CMakeLists.txt).
+set(MC_TEST_PCH_HEADERS <gtest/gtest.h> <nlohmann/json.hpp> <algorithm> <cmath> <filesystem>
+    <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <vector>)
+function(mc_mark_test_code target)
+  set_target_properties(${target} PROPERTIES MC_TEST_CODE ON)
+  # SDL's flags define it for the tests that reach SDL; defined for every test, one precompiled
+  # header serves them all.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  # A library's position-independent code cannot use the executables' header.
+  get_target_property(type ${target} TYPE)
+  if(TARGET mc_test_pch AND type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "mc_test_pch")
+    target_precompile_headers(${target} REUSE_FROM mc_test_pch)
+  endif()
+endfunction()
+
+# The JSON library and the standard headers that every engine and game file reaches through
+# engine/core/Node.h, precompiled once for each of the larger libraries.
+function(mc_precompile_common_headers target)
+  if(NOT EMSCRIPTEN)
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <algorithm> <functional>
+                              <memory> <string> <vector>)
+  endif()
+endfunction()
+
+# mc_add_test(NAME target SOURCES ... LIBS ... [COST n]): one GoogleTest executable, each test its
+# own CTest process. A fresh tree has no timings yet: CTest starts the tests of a higher COST first,
+# so that the long ones do not run on alone at the end.
 function(mc_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;COST" "SOURCES;LIBS" ${ARGN})
   if(NOT MC_TESTS)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  mc_mark_test_code(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              MC_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES COST ${T_COST})
 endfunction()
 
 # mc_add_bench(NAME target SOURCES ... LIBS ...)

@@ -9,6 +9,7 @@
 #include "engine/resources/ParticleDescription.h"
 #include "engine/resources/Png.h"
 #include "engine/settings/SettingsFile.h"
+#include "fuzz/ScriptRun.h"
 #include "fuzz/Targets.h"
 #include "host/headless/Script.h"
 
@@ -73,7 +74,9 @@ int script(const uint8_t* data, size_t size) {
     quietLog();
     static engine::FrameDriver driver;
     std::istringstream lines{std::string(text(data, size))};
+    int lineNumber = 0;
     for (std::string line; std::getline(lines, line);) {
+        ++lineNumber;
         if (!host::ScriptLine::isCommand(line))
             continue;
         host::ScriptLine l = host::ScriptLine::parse(line);
@@ -90,7 +93,9 @@ int script(const uint8_t* data, size_t size) {
             } catch (const host::ScriptError&) {
             }
         }
+        runScriptLine(line, lineNumber);
     }
+    quietLog();
     return 0;
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libasound2-dev
   libgles-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0 libgbm-dev

@@ -48,6 +48,11 @@ float clampVolume(float volume);
 // Hosts pass one built on the resource search paths.
 using SoundResolver = std::function<std::string(const std::string& name)>;
 
+// The same answers as `resolver`, each name found once: a sound played again searches nothing. A
+// name not found is asked again next time, since files may still arrive (the web page's later
+// packages).
+SoundResolver resolvedOnce(SoundResolver resolver);
+
 // The process-wide player; the host installs one before the first scene. Never null: until a host
 // installs one, or after setAudio(nullptr), a silent recorder answers.
 Audio& audio();

@@ -42,7 +42,7 @@ void quietAlsa(bool quiet) {
 }  // namespace
 
 MixerAudio::MixerAudio(SoundResolver resolver, int frequency, int channels)
-    : resolver_(std::move(resolver)) {
+    : resolver_(resolvedOnce(std::move(resolver))) {
     quietAlsa(true);
     bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
                   Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) == 0;

@@ -12,7 +12,8 @@ class RecordingAudio : public Audio {
   public:
     RecordingAudio() = default;
     // With a resolver, a sound it cannot find plays nothing and logs one line, as real sound does.
-    explicit RecordingAudio(SoundResolver resolver) : resolver_(std::move(resolver)) {}
+    explicit RecordingAudio(SoundResolver resolver)
+        : resolver_(resolvedOnce(std::move(resolver))) {}
 
     void playMusic(const std::string& file, bool loop) override;
     void pauseMusic() override;

@@ -77,29 +77,57 @@ void Director::removeFramePump(const void* owner) {
 }
 
 void Director::frame(double dt) {
-    deliverInput();
-    if (!animating_)
+    if (!frameObserver_) {
+        runFrame(dt, nullptr);
         return;
+    }
+    FrameTimes times;
+    runFrame(dt, &times);
+    // A copy: the observer may install another one.
+    auto observer = frameObserver_;
+    observer(times);
+}
+
+void Director::runFrame(double dt, FrameTimes* times) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    Clock::time_point start = times ? Clock::now() : Clock::time_point{};
+    deliverInput();
+    if (!animating_) {
+        if (times)
+            times->logic = seconds(start);
+        return;
+    }
     auto pumps = pumps_;
     for (auto& p : pumps)
         p.second();
     actions_.tick(dt);
     scheduler_.tick(dt);
-    applySceneChange();
+    bool changed = applySceneChange();
     ++frames_;
     elapsed_ += dt;
+    if (times) {
+        times->logic = seconds(start);
+        times->sceneChanged = changed;
+        start = Clock::now();
+    }
     if (drawHook_ && running_)
         drawHook_(*running_);
+    if (times)
+        times->draw = seconds(start);
 }
 
-void Director::applySceneChange() {
+bool Director::applySceneChange() {
     if (!pending_)
-        return;
+        return false;
     RefPtr<Scene> next = std::move(pending_);
     pending_ = nullptr;
     endScene(running_);
     running_ = next;
     running_->onEnter();
+    return true;
 }
 
 void Director::endScene(RefPtr<Scene>& scene) {
@@ -151,6 +179,7 @@ void Director::reset() {
     pumps_.clear();
     drawHook_ = nullptr;
     restoreHook_ = nullptr;
+    frameObserver_ = nullptr;
     scheduler_ = Scheduler();
     actions_ = ActionManager();
     touches_ = TouchDispatcher();

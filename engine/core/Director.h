@@ -20,6 +20,15 @@ namespace engine {
 
 class Application;
 
+// Where one frame's time went, for a host that reports frame costs: everything up to drawing
+// (input, pumps, actions, updates, a scene change) and the drawing itself, in seconds of the wall
+// clock.
+struct FrameTimes {
+    double logic = 0;
+    double draw = 0;
+    bool sceneChanged = false;
+};
+
 class Director {
   public:
     static Director& get();
@@ -67,6 +76,10 @@ class Director {
     void addFramePump(const void* owner, std::function<void()> pump);
     void removeFramePump(const void* owner);
     void setDrawHook(std::function<void(Scene&)> hook) { drawHook_ = std::move(hook); }
+    // Told after every frame where its time went; frames are timed only while one is installed.
+    void setFrameObserver(std::function<void(const FrameTimes&)> observer) {
+        frameObserver_ = std::move(observer);
+    }
     bool hasDrawHook() const { return bool(drawHook_); }
     // The host calls this after the drawing surface was made anew; the renderer installs it.
     void setRestoreDrawingStateHook(std::function<void()> hook) { restoreHook_ = std::move(hook); }
@@ -90,7 +103,8 @@ class Director {
         Vec2 location;
     };
     void deliverInput();
-    void applySceneChange();
+    bool applySceneChange();
+    void runFrame(double dt, FrameTimes* times);
     void endScene(RefPtr<Scene>& scene);
 
     Size windowSize_{768, 1024};
@@ -105,6 +119,7 @@ class Director {
     std::vector<std::pair<const void*, std::function<void()>>> pumps_;
     std::function<void(Scene&)> drawHook_;
     std::function<void()> restoreHook_;
+    std::function<void(const FrameTimes&)> frameObserver_;
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;

@@ -1,12 +1,26 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 namespace engine {
 
 namespace {
-constexpr size_t kKeep = 4096;
+thread_local LogCapture* tCapture = nullptr;
+}
+
+LogCapture::LogCapture() {
+    tCapture = this;
+}
+
+LogCapture::~LogCapture() {
+    tCapture = nullptr;
+}
+
+void replay(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        LogBuffer::shared().append(line);
 }
 
 LogBuffer& LogBuffer::shared() {
@@ -15,25 +29,42 @@ LogBuffer& LogBuffer::shared() {
 }
 
 void LogBuffer::append(std::string line, bool tracing) {
+    if (tCapture) {
+        tCapture->lines.push_back(std::move(line));
+        return;
+    }
+    std::lock_guard lock(mutex_);
     if (echo_ && (verbose_ || !tracing))
         std::fprintf(stderr, "%s\n", line.c_str());
-    lines_.push_back(std::move(line));
-    if (lines_.size() > 2 * kKeep) {
-        size_t drop = lines_.size() - kKeep;
-        lines_.erase(lines_.begin(), lines_.begin() + long(drop));
-        drained_ = drained_ > drop ? drained_ - drop : 0;
-    }
+    ring_[written_ % kKeep] = std::move(line);
+    ++written_;
 }
 
-std::vector<std::string> LogBuffer::drain() {
-    std::vector<std::string> out(lines_.begin() + long(drained_), lines_.end());
-    drained_ = lines_.size();
+std::vector<std::string> LogBuffer::copyFrom(uint64_t first) const {
+    uint64_t oldest = written_ > kKeep ? written_ - kKeep : 0;
+    std::vector<std::string> out;
+    for (uint64_t i = std::max(first, oldest); i < written_; ++i)
+        out.push_back(ring_[i % kKeep]);
     return out;
 }
 
+std::vector<std::string> LogBuffer::drain() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out = copyFrom(drained_);
+    drained_ = written_;
+    return out;
+}
+
+std::vector<std::string> LogBuffer::lines() const {
+    std::lock_guard lock(mutex_);
+    return copyFrom(0);
+}
+
 void LogBuffer::clear() {
-    lines_.clear();
-    drained_ = 0;
+    std::lock_guard lock(mutex_);
+    for (std::string& s : ring_)
+        std::string().swap(s);
+    written_ = drained_ = 0;
 }
 
 namespace {

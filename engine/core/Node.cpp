@@ -240,10 +240,14 @@ void Node::cleanup() {
 }
 
 void Node::visit(DrawList& out, const Affine& parentWorld, uint8_t parentOpacity) {
-    if (!visible_)
+    // Nothing of a node shrunk to nothing or faded out can show, its children included (opacity
+    // multiplies down, and so does scale): it costs the renderer no quad and no draw call.
+    if (!visible_ || scaleX_ == 0 || scaleY_ == 0)
+        return;
+    uint8_t opacity = uint8_t(unsigned(opacity_) * parentOpacity / 255);
+    if (opacity == 0)
         return;
     Affine world = parentWorld * nodeToParentTransform();
-    uint8_t opacity = uint8_t(unsigned(opacity_) * parentOpacity / 255);
     const auto& kids = children();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i)

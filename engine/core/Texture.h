@@ -66,6 +66,9 @@ class Texture : public RefCounted {
     // source is asked again (first upload without preload, or after the drawing context was lost).
     TexturePixels takePixels();
 
+    // Where the pixels come from when nothing is pending (a copy, for a worker to run).
+    const Source& source() const { return source_; }
+
     // Labels change their pixels; the renderer re-uploads when the version moves.
     uint64_t version() const { return version_; }
     void replace(int width, int height, Source source);

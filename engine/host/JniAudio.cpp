@@ -89,7 +89,7 @@ std::unique_ptr<JniAudio> JniAudio::adopt(JNIEnv* env, jobject player, SoundReso
 }
 
 JniAudio::JniAudio(JavaVM* vm, jobject player, SoundResolver resolver)
-    : vm_(vm), player_(player), resolver_(std::move(resolver)) {}
+    : vm_(vm), player_(player), resolver_(resolvedOnce(std::move(resolver))) {}
 
 JniAudio::~JniAudio() {
     if (JNIEnv* env = attachedEnv(vm_))

@@ -1,26 +1,91 @@
 #include "engine/render/Batcher.h"
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+
+// Batches looked back over for a quad's own: enough for a scene's layers, few enough that a frame
+// of many small batches stays cheap.
+constexpr size_t kLookBack = 32;
+
+}  // namespace
+
+void Batcher::Bounds::add(const Bounds& o) {
+    minX = std::min(minX, o.minX);
+    minY = std::min(minY, o.minY);
+    maxX = std::max(maxX, o.maxX);
+    maxY = std::max(maxY, o.maxY);
+}
+
+bool Batcher::covers(size_t batch, const Bounds& box) const {
+    if (!bounds_[batch].touches(box))
+        return false;
+    for (const Bounds& m : members_[batch])
+        if (m.touches(box))
+            return true;
+    return false;
+}
+
+uint32_t Batcher::place(const Quad& q, const Bounds& box) {
+    size_t looked = 0;
+    for (size_t b = batches_.size(); b-- > 0 && looked++ < kLookBack;) {
+        Batch& batch = batches_[b];
+        if (batch.texture == q.texture && batch.blend == q.blend &&
+            batch.quadCount < kMaxQuadsPerBatch)
+            return uint32_t(b);
+        // Drawn after this one, it must stay after everything it covers.
+        if (covers(b, box))
+            break;
+    }
+    batches_.push_back({q.texture, q.blend, 0, 0});
+    bounds_.push_back(box);
+    if (members_.size() < batches_.size())
+        members_.emplace_back();
+    members_[batches_.size() - 1].clear();
+    return uint32_t(batches_.size() - 1);
+}
 
 void Batcher::build(const DrawList& list) {
     vertices_.clear();
     batches_.clear();
-    vertices_.reserve(list.quads.size() * 4);
-    uint32_t index = 0;
+    bounds_.clear();
+    batchOf_.clear();
     for (const Quad& q : list.quads) {
-        Batch* last = batches_.empty() ? nullptr : &batches_.back();
-        if (last && last->texture == q.texture && last->blend == q.blend &&
-            last->quadCount < kMaxQuadsPerBatch) {
-            ++last->quadCount;
-        } else {
-            batches_.push_back({q.texture, q.blend, index, 1});
-        }
-        for (const QuadVertex& c : q.v) {
+        Bounds box{q.v[0].x, q.v[0].y, q.v[0].x, q.v[0].y};
+        for (const QuadVertex& c : q.v)
+            box.add({c.x, c.y, c.x, c.y});
+        uint32_t b = place(q, box);
+        bounds_[b].add(box);
+        members_[b].push_back(box);
+        ++batches_[b].quadCount;
+        batchOf_.push_back(b);
+    }
+    uint32_t first = 0;
+    for (Batch& b : batches_) {
+        b.firstQuad = first;
+        first += b.quadCount;
+    }
+    // Each quad's corners at its batch's next free place.
+    vertices_.resize(list.quads.size() * 4);
+    std::vector<uint32_t>& next = batchOf_;
+    std::vector<uint32_t> at(batches_.size());
+    for (size_t b = 0; b < batches_.size(); ++b)
+        at[b] = batches_[b].firstQuad;
+    for (size_t i = 0; i < list.quads.size(); ++i) {
+        BatchVertex* out = &vertices_[size_t(at[next[i]]++) * 4];
+        for (const QuadVertex& c : list.quads[i].v) {
             const Color& k = c.color;
-            vertices_.push_back({c.x, c.y, c.u, c.v, premultiply(k.r, k.a), premultiply(k.g, k.a),
-                                 premultiply(k.b, k.a), k.a});
+            *out++ = {c.x,
+                      c.y,
+                      c.u,
+                      c.v,
+                      premultiply(k.r, k.a),
+                      premultiply(k.g, k.a),
+                      premultiply(k.b, k.a),
+                      k.a};
         }
-        ++index;
     }
 }
 

@@ -90,6 +90,7 @@ void GlTextureCache::bind(Texture* texture) {
     Entry& e = entries_[texture];
     if (!e.texture)
         e.texture = texture;
+    e.boundInFrame = frame_;
     if (e.name && e.version == texture->version()) {
         glBindTexture(GL_TEXTURE_2D, e.name);
         return;
@@ -175,7 +176,23 @@ void GlTextureCache::drop(Entry& e) {
     residentBytes_ -= e.bytes;
 }
 
+void GlTextureCache::releaseIdle(uint64_t idleFrames) {
+    if (!release_)
+        return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        // Bound in the frame just ended: frame_ has moved on once since.
+        if (frame_ - e.boundInFrame > idleFrames + 1 && release_(e.texture.get())) {
+            drop(e);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GlTextureCache::sweep() {
+    ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.texture->referenceCount() == 1) {
             drop(it->second);

@@ -4,6 +4,7 @@
 // texture it knows, so an address can never be reused by another texture while an entry for it
 // lives; entries that only the cache still holds are swept after each frame.
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include <GLES2/gl2.h>
@@ -24,8 +25,17 @@ class GlTextureCache {
     // single white pixel, so an untextured quad shows its vertex colour.
     void bind(Texture* texture);
 
-    // Deletes the GL textures of entries nobody else holds any more.
+    // Deletes the GL textures of entries nobody else holds any more, and ends the frame.
     void sweep();
+    // Asked of every texture not bound for more than `idleFrames` frames (0: not in the frame just
+    // ended); where it answers true the GL texture is deleted, to come back from the texture's
+    // pending pixels or its source at its next draw. Null: textures stay until nobody holds them.
+    using ReleaseIdle = std::function<bool(Texture*)>;
+    void setReleaseIdle(ReleaseIdle release) { release_ = std::move(release); }
+    void releaseIdle(uint64_t idleFrames);
+    bool resident(const Texture* texture) const {
+        return entries_.count(const_cast<Texture*>(texture)) > 0;
+    }
     // The context is gone with everything in it: forget the names, delete nothing.
     void forget();
     // Deletes every GL texture (the context is current).
@@ -47,6 +57,7 @@ class GlTextureCache {
         GLuint name = 0;
         uint64_t version = 0;
         size_t bytes = 0;
+        uint64_t boundInFrame = 0;
     };
     void upload(Entry& e);
     size_t uploadImage(const Texture& t, Image& img);
@@ -59,6 +70,8 @@ class GlTextureCache {
     uint64_t uploads_ = 0;
     size_t residentBytes_ = 0;
     int astc_ = -1;  // not asked yet
+    uint64_t frame_ = 0;
+    ReleaseIdle release_;
 };
 
 }  // namespace engine

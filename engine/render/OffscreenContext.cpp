@@ -216,4 +216,9 @@ Image OffscreenContext::readPixels() {
     return img;
 }
 
+void OffscreenContext::endFrame() {
+    if (context_)
+        glFlush();
+}
+
 }  // namespace engine

@@ -28,6 +28,9 @@ class OffscreenContext {
 
     // The drawn frame, rows from the top; empty (and one log line) when there is no context.
     Image readPixels();
+    // The end of a frame, as a swap is on a window: the frame's commands go to the driver now,
+    // so that a driver that batches them does not queue frame after frame.
+    void endFrame();
 
   private:
     bool createContext();

@@ -164,6 +164,10 @@ void Renderer::render(Scene& scene, int pixelW, int pixelH, PixelRect picture) {
     scratch_.clear();
     scene.visit(scratch_, Affine{}, 255);
     draw(scratch_, director().windowSize(), pixelW, pixelH, picture);
+    // What the scene just left drew and the new one did not goes at once.
+    bool entered = &scene != lastScene_;
+    lastScene_ = &scene;
+    textures_.releaseIdle(entered ? 0 : kIdleFrames);
 }
 
 void Renderer::draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH,

@@ -42,8 +42,17 @@ class Renderer {
     // `windowPoints`, over `picture` (empty: the whole framebuffer).
     void draw(const DrawList& list, Size windowPoints, int pixelW, int pixelH,
               PixelRect picture = {});
-    // The scene's tree, in the director's window size.
+    // The scene's tree, in the director's window size. With a release rule set, textures the
+    // scene has not drawn for a second go (those of a scene just left, after the new one's first
+    // frame).
     void render(Scene& scene, int pixelW, int pixelH, PixelRect picture = {});
+    // Which idle textures may leave the GPU (see GlTextureCache::setReleaseIdle).
+    void setReleaseIdle(GlTextureCache::ReleaseIdle release) {
+        textures_.setReleaseIdle(std::move(release));
+    }
+    bool resident(const Texture* texture) const { return textures_.resident(texture); }
+    // Frames a texture may go undrawn before it is released.
+    static constexpr uint64_t kIdleFrames = 60;
 
     void contextLost();
     // Builds the program and buffers in the current context now; false (and a log line) if the
@@ -61,6 +70,8 @@ class Renderer {
 
     // Of the last frame drawn.
     const RenderStats& stats() const { return stats_; }
+    // The last frame's batches, one draw call each, in drawing order.
+    const std::vector<Batch>& batches() const { return batcher_.batches(); }
     const GlTextureCache& textures() const { return textures_; }
 
   private:
@@ -70,6 +81,7 @@ class Renderer {
     Batcher batcher_;
     GlTextureCache textures_;
     DrawList scratch_;
+    const Scene* lastScene_ = nullptr;
     RenderStats stats_;
     GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     GLint projection_ = -1, sampler_ = -1;

@@ -9,23 +9,59 @@
 
 namespace engine {
 
+FrameCache::Parsed FrameCache::parse(const std::string& plistFile, const std::string& path) {
+    Parsed out;
+    LogCapture capture;
+    std::string why;
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path, bytes, why))
+        log("atlas \"%s\" (%s): %s", plistFile.c_str(), path.c_str(), why.c_str());
+    else
+        out.atlas = readAtlasDescription(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), plistFile);
+    out.log = std::move(capture.lines);
+    return out;
+}
+
+void FrameCache::prefetch(const std::string& plistFile,
+                          const std::function<void(std::function<void()>)>& post) {
+    if (atlases_.count(plistFile) || prefetched_.count(plistFile))
+        return;
+    std::string why;
+    std::string path = paths_.find(plistFile, why);
+    // A missing file is reported by addAtlas, as without a prefetch.
+    if (path.empty())
+        return;
+    auto slot = std::make_shared<Prefetch>();
+    slot->path = path;
+    prefetched_[plistFile] = slot;
+    post([slot, plistFile] {
+        if (!slot->claimed.exchange(true))
+            slot->parsed.set_value(parse(plistFile, slot->path));
+    });
+}
+
 bool FrameCache::addAtlas(const std::string& plistFile) {
     if (atlases_.count(plistFile))
         return true;
-    std::string why;
-    std::string path = paths_.find(plistFile, why);
-    if (path.empty()) {
-        log("atlas \"%s\": %s", plistFile.c_str(), why.c_str());
-        return false;
+    Parsed parsed;
+    if (auto it = prefetched_.find(plistFile); it != prefetched_.end()) {
+        std::shared_ptr<Prefetch> slot = std::move(it->second);
+        prefetched_.erase(it);
+        // Not begun yet (or never to be, where the frame pump runs the workers' part): read here.
+        parsed = slot->claimed.exchange(true) ? slot->parsed.get_future().get()
+                                              : parse(plistFile, slot->path);
+    } else {
+        std::string why;
+        std::string path = paths_.find(plistFile, why);
+        if (path.empty()) {
+            log("atlas \"%s\": %s", plistFile.c_str(), why.c_str());
+            return false;
+        }
+        parsed = parse(plistFile, path);
     }
-    std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, bytes, why)) {
-        log("atlas \"%s\" (%s): %s", plistFile.c_str(), path.c_str(), why.c_str());
-        return false;
-    }
-    std::optional<AtlasDescription> atlas = readAtlasDescription(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), plistFile);
-    if (!atlas || !addFrames(plistFile, *atlas))
+    replay(parsed.log);
+    if (!parsed.atlas || !addFrames(plistFile, *parsed.atlas))
         return false;
     atlases_.insert(plistFile);
     return true;
@@ -67,6 +103,7 @@ const SpriteFrame* FrameCache::frame(const std::string& name) const {
 }
 
 void FrameCache::clear() {
+    prefetched_.clear();
     frames_.clear();
     atlases_.clear();
 }

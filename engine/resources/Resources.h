@@ -36,6 +36,11 @@ class Resources {
         loader_.loadAsync(file, target, std::move(done));
     }
     bool addAtlas(const std::string& plistFile) { return frames_.addAtlas(plistFile); }
+    // The description read and parsed on the loader's workers; addAtlas() later only registers.
+    void prefetchAtlas(const std::string& plistFile) {
+        frames_.prefetch(plistFile,
+                         [this](std::function<void()> task) { loader_.post(std::move(task)); });
+    }
 
     RefPtr<Texture> texture(const std::string& file) { return textures_.texture(file); }
     const SpriteFrame* frame(const std::string& name) const { return frames_.frame(name); }

@@ -45,14 +45,24 @@ RefPtr<Texture> TextureCache::texture(const std::string& file, std::string& why)
 
 Texture* TextureCache::find(const std::string& file) const {
     auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.texture.get();
+}
+
+const TextureFile* TextureCache::fileOf(const Texture* texture) const {
+    if (!texture)
+        return nullptr;
+    auto it = textures_.find(texture->name());
+    return it != textures_.end() && it->second.texture.get() == texture ? &it->second.file
+                                                                        : nullptr;
 }
 
 RefPtr<Texture> TextureCache::insert(const std::string& file, const TextureFile& source) {
-    RefPtr<Texture>& slot = textures_[file];
-    if (!slot)
-        slot = make<Texture>(file, source.width, source.height, readOnDemand(file, source));
-    return slot;
+    Entry& slot = textures_[file];
+    if (!slot.texture) {
+        slot.texture = make<Texture>(file, source.width, source.height, readOnDemand(file, source));
+        slot.file = source;
+    }
+    return slot.texture;
 }
 
 }  // namespace engine

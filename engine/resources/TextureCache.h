@@ -1,5 +1,6 @@
 #pragma once
-// One texture per picture file name, kept for the rest of the run. A texture learns its size from
+// One texture per picture file name, kept for the rest of the run (a renderer may let go of its GPU
+// copy; the texture reads its file again). A texture learns its size from
 // its file's header; its pixels are read from the file only when a renderer asks for them. With
 // compressed textures on, a picture comes from its ASTC twin where the build wrote one: the game
 // still names the PNG.
@@ -27,6 +28,8 @@ class TextureCache {
 
     // The cached texture or null; never touches the disk.
     Texture* find(const std::string& file) const;
+    // Where a cached texture's pixels are read from; null for a texture not made here.
+    const TextureFile* fileOf(const Texture* texture) const;
 
     // Keeps a texture for `file` read from `source` (the loader's way in). An already cached
     // texture of that name wins and is returned instead.
@@ -42,7 +45,11 @@ class TextureCache {
   private:
     const SearchPaths& paths_;
     bool compressed_ = false;
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    struct Entry {
+        RefPtr<Texture> texture;
+        TextureFile file;
+    };
+    std::unordered_map<std::string, Entry> textures_;
 };
 
 }  // namespace engine

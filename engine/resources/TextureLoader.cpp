@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -29,6 +30,21 @@ Texture::Source unpackOnce(const std::string& file, const std::string& path,
         }
         return img;
     };
+}
+
+// A picture of one colour throughout (a shade over the whole window) samples the same from a single
+// pixel: the GPU holds that pixel alone, while the texture keeps its size for whoever lays it out.
+void shrinkIfOneColour(TexturePixels& px) {
+    auto* img = std::get_if<Image>(&px);
+    if (!img || img->empty() || img->rgba.size() < 8)
+        return;
+    const uint8_t* p = img->rgba.data();
+    for (size_t i = 4; i < img->rgba.size(); i += 4)
+        if (std::memcmp(p, p + i, 4) != 0)
+            return;
+    img->rgba.resize(4);
+    img->rgba.shrink_to_fit();
+    img->width = img->height = 1;
 }
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -108,7 +124,29 @@ void TextureLoader::loadAsync(const std::string& file, Node* target, Done done) 
         return;
     }
     inFlight_[file] = id;
-    enqueue({id, job.path, decodeAhead_, cache_.compressed()});
+    enqueue({id, job.path, decodeAhead_, cache_.compressed(), nullptr, std::nullopt});
+}
+
+void TextureLoader::decodeAgain(Texture* texture, std::function<bool(Texture*)> wanted) {
+    const TextureFile* file = cache_.fileOf(texture);
+    if (!file || texture->hasPendingPixels())
+        return;
+    director().removeFramePump(this);
+    director().addFramePump(this, [this] { deliver(); });
+    uint64_t id = nextId_++;
+    Job& job = jobs_[id];
+    job.file = texture->name();
+    job.path = file->path;
+    job.again = RefPtr<Texture>(texture);
+    job.wanted = std::move(wanted);
+    enqueue({id, file->path, true, file->astc, nullptr, *file});
+}
+
+void TextureLoader::post(std::function<void()> task) {
+    director().removeFramePump(this);
+    director().addFramePump(this, [this] { deliver(); });
+    // Id 0 is no request's, so its result is dropped at delivery.
+    enqueue({0, {}, false, false, std::move(task), std::nullopt});
 }
 
 void TextureLoader::enqueue(Work work) {
@@ -151,15 +189,26 @@ void TextureLoader::finish(Result r) {
 TextureLoader::Result TextureLoader::run(const Work& work) {
     Result r;
     r.id = work.id;
+    if (work.task) {
+        work.task();
+        return r;
+    }
     try {
-        r.ok = locateTexture(work.path, work.preferAstc, r.source, r.why);
+        if (work.known) {
+            r.source = *work.known;
+            r.ok = true;
+        } else {
+            r.ok = locateTexture(work.path, work.preferAstc, r.source, r.why);
+        }
         if (r.ok && work.decode && r.source.astc) {
             r.ok = readAstcPacked(r.source.path, r.packedBlocks, r.why);
         } else if (r.ok && work.decode) {
             TexturePixels px;
             r.ok = readTexturePixels(r.source, px, r.why);
-            if (r.ok)
+            if (r.ok) {
+                shrinkIfOneColour(px);
                 r.pixels = std::move(px);
+            }
         }
     } catch (const std::exception& e) {
         r.ok = false;
@@ -210,6 +259,10 @@ void TextureLoader::deliverOne(Result& r) {
         return;
     Job job = std::move(it->second);
     jobs_.erase(it);
+    if (job.again) {
+        deliverAgain(job, r);
+        return;
+    }
     if (auto f = inFlight_.find(job.file); f != inFlight_.end() && f->second == r.id)
         inFlight_.erase(f);
 
@@ -244,6 +297,20 @@ void TextureLoader::deliverOne(Result& r) {
         if (w.done)
             w.done(texture.get());
     }
+}
+
+void TextureLoader::deliverAgain(Job& job, Result& r) {
+    Texture* texture = job.again.get();
+    if (!r.ok) {
+        log("picture \"%s\" (%s): %s", job.file.c_str(), job.path.c_str(), r.why.c_str());
+        return;
+    }
+    if (texture->hasPendingPixels() || (job.wanted && !job.wanted(texture)))
+        return;
+    if (r.pixels)
+        texture->setPendingPixels(std::move(*r.pixels));
+    else if (!r.packedBlocks.empty())
+        texture->setPendingBlocks(unpackOnce(job.file, r.source.path, std::move(r.packedBlocks)));
 }
 
 }  // namespace engine

@@ -51,6 +51,16 @@ class TextureLoader {
     // callbacks: a renderer uploads it there and then, and the pixels are freed.
     void setOnPixels(std::function<void(Texture*)> upload) { onPixels_ = std::move(upload); }
 
+    // Reads a cached texture's pixels again on a worker, as the first load did, and leaves them
+    // pending on it for its next upload, unless by then `wanted` says otherwise (it is back on the
+    // GPU) or it has pixels pending. For a texture the renderer let go of, so that its next draw
+    // only uploads.
+    void decodeAgain(Texture* texture, std::function<bool(Texture*)> wanted);
+
+    // Runs `task` on a worker (in the frame pump mode, in a later frame's pump), with the pictures:
+    // waitIdle() waits for it too. It must not touch the tree or reference counts.
+    void post(std::function<void()> task);
+
     // Blocks until the workers have finished every request made so far (in the frame pump mode,
     // does their work now); the deliveries still happen in the next frame (or a direct deliver()).
     void waitIdle();
@@ -70,12 +80,16 @@ class TextureLoader {
     struct Job {
         std::string file, path;
         std::vector<Waiter> waiters;
+        RefPtr<Texture> again;  // decodeAgain's texture
+        std::function<bool(Texture*)> wanted;
     };
     struct Work {
         uint64_t id;
         std::string path;
         bool decode;
         bool preferAstc;
+        std::function<void()> task;        // instead of a picture
+        std::optional<TextureFile> known;  // already located
     };
     struct Result {
         uint64_t id = 0;
@@ -94,6 +108,7 @@ class TextureLoader {
     void finish(Result r);
     static Result run(const Work& work);
     void deliverOne(Result& r);
+    void deliverAgain(Job& job, Result& r);
 
     const SearchPaths& paths_;
     TextureCache& cache_;

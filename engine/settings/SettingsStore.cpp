@@ -1,10 +1,5 @@
 #include "engine/settings/SettingsStore.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,8 +12,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kFileName = "settings";
-// Far beyond any real store; a bigger file is junk and is not read into memory.
-constexpr off_t kMaxFileSize = 1 << 20;
 
 std::string errnoText() {
     return std::strerror(errno);
@@ -32,106 +25,11 @@ std::string printable(const std::string& s) {
     return out;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-enum class ReadResult { Ok, Missing, Bad };
-
-// Reads the whole file, or says why it could not.
-ReadResult readFile(const std::string& path, std::string& text, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ReadResult::Missing;
-        why = errnoText();
-        return ReadResult::Bad;
-    }
-    struct stat st {};
-    bool ok = false;
-    if (::fstat(fd, &st) != 0) {
-        why = errnoText();
-    } else if (!S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-    } else if (st.st_size > kMaxFileSize) {
-        why = "too large";
-    } else {
-        text.resize(size_t(st.st_size));
-        size_t got = 0;
-        ok = true;
-        while (got < text.size()) {
-            ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                why = errnoText();
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += size_t(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    return ok ? ReadResult::Ok : ReadResult::Bad;
-}
-
-// Writes the text to `tmp`, flushes it and renames it over `path`, then flushes the folder so the
-// rename itself survives a power cut. On failure says which step failed on which file.
-bool replaceFile(const std::string& path, const std::string& tmp, const std::string& text,
-                 std::string& why) {
-    auto fail = [&](const char* step, const std::string& file) {
-        why = std::string("could not ") + step + " " + file + " (" + errnoText() + ")";
-        return false;
-    };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail("create", tmp);
-    bool ok = writeAll(fd, text) ? true : fail("write", tmp);
-    if (ok && ::fsync(fd) != 0)
-        ok = fail("flush", tmp);
-    // close() reports a delayed write error on some file systems: it counts too.
-    if (::close(fd) != 0 && ok)
-        ok = fail("close", tmp);
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0)
-        ok = fail("rename over", path);
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0)
-        ok = fail("flush the folder of", path);
-    if (dirFd >= 0)
-        ::close(dirFd);
-    return ok;
-}
-
-// Renames `from` to `to` unless `to` exists (EEXIST then).
-int renameNoReplace(const std::string& from, const std::string& to) {
-#if defined(__EMSCRIPTEN__)
-    // No renameat2 there; the page is the only writer of its folder, so the check cannot race.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(from.c_str(), to.c_str());
-#else
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-#endif
+std::string joined(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& key : keys)
+        out += (out.empty() ? "" : ", ") + key;
+    return out;
 }
 
 }  // namespace
@@ -145,9 +43,25 @@ bool SettingsStore::isValidKey(const std::string& key) {
     return true;
 }
 
-void SettingsStore::open(const std::string& dataDir) {
-    values_.clear();
+using namespace settingsfiles;
+
+SettingsStore::SettingsStore(Writes writes) : writes_(writes) {}
+
+SettingsStore::~SettingsStore() {
+    close();
+}
+
+void SettingsStore::close() {
+    drain();
+    writer_.reset();
+    lock_.reset();
+    elsewhere_ = false;
     frozen_ = false;
+}
+
+void SettingsStore::open(const std::string& dataDir, Claim claim) {
+    close();
+    values_.clear();
     path_ = (std::filesystem::path(dataDir) / kFileName).string();
 
     std::error_code ec;
@@ -155,6 +69,19 @@ void SettingsStore::open(const std::string& dataDir) {
     if (ec)
         log("settings: cannot make the data folder %s (%s); every save will fail", dataDir.c_str(),
             ec.message().c_str());
+    if (claim == Claim::Elsewhere) {
+        elsewhere_ = true;
+    } else if (!ec) {
+        lock_ = std::make_unique<FolderLock>(dataDir);
+        elsewhere_ = lock_->busy();
+        if (!lock_->held() && !elsewhere_)
+            log("settings: %s; saving without the lock", lock_->why().c_str());
+    }
+    if (elsewhere_)
+        log("settings: another game is saving in %s; this one keeps its changes in memory only",
+            dataDir.c_str());
+    else if (lock_ && lock_->held())
+        removeStaleTemporaries(path_);
 
     std::string text, why;
     switch (readFile(path_, text, why)) {
@@ -173,6 +100,11 @@ void SettingsStore::open(const std::string& dataDir) {
 }
 
 void SettingsStore::setAside(const std::string& why) {
+    if (elsewhere_) {
+        // The file is the other game's to deal with; it may be writing it right now.
+        log("settings: %s is unreadable (%s); starting from defaults", path_.c_str(), why.c_str());
+        return;
+    }
     // An older kept file is never replaced by a newer one.
     for (int n = 1; n <= 1000; ++n) {
         std::string aside = path_.substr(0, path_.size() - std::strlen(kFileName)) +
@@ -227,20 +159,51 @@ void SettingsStore::set(const std::string& key, Value value) {
 }
 
 void SettingsStore::persist(const std::string& key) {
-    if (path_.empty())
+    if (path_.empty() || elsewhere_)
         return;
     if (frozen_) {
         log("settings: %s kept in memory only: the unreadable %s is not written over", key.c_str(),
             path_.c_str());
         return;
     }
-    std::string why;
-    if (!replaceFile(path_, path_ + ".tmp", settingsfile::encode(values_), why)) {
-        log("settings: %s; %s kept in memory only", why.c_str(), key.c_str());
+    SettingsWriter::Write w{settingsfile::encode(values_), {key}};
+    if (writes_ == Writes::Inline) {
+        SettingsWriter::Outcome outcome = write(w);
+        outcome.keys = std::move(w.keys);
+        report({outcome});
         return;
     }
-    if (saved_)
-        saved_();
+    if (!writer_)
+        writer_ = std::make_unique<SettingsWriter>([this](const auto& w) { return write(w); });
+    writer_->post(std::move(w));
+    reportWrites();
+}
+
+SettingsWriter::Outcome SettingsStore::write(const SettingsWriter::Write& w) const {
+    SettingsWriter::Outcome outcome;
+    outcome.ok = replaceFile(path_, w.text, outcome.why);
+    return outcome;
+}
+
+void SettingsStore::drain() {
+    if (!writer_)
+        return;
+    writer_->drain();
+    reportWrites();
+}
+
+void SettingsStore::reportWrites() {
+    if (writer_)
+        report(writer_->takeOutcomes());
+}
+
+void SettingsStore::report(const std::vector<SettingsWriter::Outcome>& outcomes) {
+    for (const SettingsWriter::Outcome& o : outcomes) {
+        if (!o.ok)
+            log("settings: %s; %s kept in memory only", o.why.c_str(), joined(o.keys).c_str());
+        else if (saved_)
+            saved_();
+    }
 }
 
 SettingsStore& settings() {

@@ -20,6 +20,8 @@ bool GameApp::applicationDidFinishLaunching() {
 void GameApp::applicationDidEnterBackground() {
     engine::director().stopAnimation();
     engine::audio().pauseMusic();
+    // The system may end a game in the background without a word: every save is on disk first.
+    engine::settings().drain();
 }
 
 void GameApp::applicationWillEnterForeground() {

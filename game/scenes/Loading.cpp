@@ -66,9 +66,13 @@ bool loading::init() {
     schedule(
         "updateStepNumber", [this](float dt) { updateStepNumber(dt); }, 0.1);
 
-    if (Resources* res = resources())
+    if (Resources* res = resources()) {
         for (const char* picture : kPictures)
             res->loadAsync(picture, this, [this](Texture* t) { loadCallBack(t); });
+        // Parsed while the pictures load, so the title's first frame only registers the frames.
+        for (const char* atlas : kAtlases)
+            res->prefetchAtlas(atlas);
+    }
     return true;
 }
 

@@ -217,6 +217,11 @@ void MiniGameLayer::SceneFresh() {
 void MiniGameLayer::winGame() {
     m_nOverType = kWon;
     m_bGameOver = true;
+    // Stored now, not when the panel's stars pop: a back key during the fireworks leaves for the
+    // map before that, and the unlock would be lost. The stored rating never goes down.
+    const int rating = starRating(scoreShare());
+    if (rating > 0 && stageState(frameDesc().number) < rating)
+        storeStageState(frameDesc().number, rating);
     playEffect("win.mp3");
     runAction(after(0.5, [this] { GameWin(); }));
     runAction(after(2.5, [this] { GameOver(); }));
@@ -289,10 +294,6 @@ void MiniGameLayer::StarGet(FruitResult* panel) {
         star->setScale(0);
         star->setVisible(true);
     }
-    const int rating = starRating(scoreShare());
-    // The stored rating never goes down.
-    if (rating > 0 && stageState(frameDesc().number) < rating)
-        storeStageState(frameDesc().number, rating);
     auto pop = [] {
         return std::vector<RefPtr<Action>>{ScaleTo::create(0.1, 1.2f), ScaleTo::create(0.1, 1.0f),
                                            ScaleTo::create(0.1, 1.2f), ScaleTo::create(0.1, 1.0f)};

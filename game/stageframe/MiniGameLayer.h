@@ -2,7 +2,7 @@
 // What the two timed mini-games share around their play: the clock, the time label, the bar with
 // its stars and fire, how a game ended and its score, the refresh that wins at a full bar, the
 // ending that takes the play pieces away and opens the result panel by the way the game ended,
-// and the star award that raises the stage's stored rating.
+// the win that raises the stage's stored rating at once, and the panel's star award.
 #include <span>
 
 #include <nlohmann/json.hpp>
@@ -64,7 +64,7 @@ class MiniGameLayer : public StageLayer {
 
     using StageLayer::GameOver;
     void GameOver() override;
-    // The panel has slid in: a won game pops its stars and stores its rating.
+    // The panel has slid in: a won game pops its stars (its rating was stored at the win).
     void StarGet(FruitResult* panel);
     // Shows the clock, the bar and the stars; a full bar wins at once.
     void SceneFresh();

@@ -16,6 +16,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/settings/SettingsStore.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/Snapshot.h"
 #include "host/common/GameSession.h"
@@ -169,6 +170,8 @@ JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeBackKey
 
 JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativePause(JNIEnv*, jclass) {
     engine::director().queueBackground();
+    // No frame may come before the system ends a paused app: the saves go to disk now.
+    engine::settings().drain();
 }
 
 JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeResume(JNIEnv*, jclass) {

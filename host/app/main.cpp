@@ -1,4 +1,6 @@
 // `meadow-clinic`: the desktop window, or with --headless the scripted host for tests and bots.
+#include <malloc.h>
+
 #include <iostream>
 #include <variant>
 
@@ -9,6 +11,10 @@
 #include "host/headless/HeadlessHost.h"
 
 int main(int argc, char** argv) {
+    // Pictures come and go in buffers of megabytes: a fixed threshold keeps each in its own
+    // mapping, handed back to the system when freed, where the allocator would otherwise raise it
+    // after the first free and keep every later one in a heap that never shrinks.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
     auto parsed = host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const std::string* error = std::get_if<std::string>(&parsed)) {
         std::cerr << "meadow-clinic: " << *error << "\n" << host::usage();

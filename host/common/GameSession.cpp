@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/text/FreeTypeTextRenderer.h"
+#include "host/common/SaveSign.h"
 
 namespace host {
 
@@ -17,10 +18,11 @@ engine::Size portraitView(engine::Size window) {
     return {std::round(window.height * 3 / 4), window.height};
 }
 
-void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides) {
+void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides,
+                  engine::SettingsStore::Claim claim) {
     engine::SettingsStore& store = engine::settings();
     if (!dataDir.empty())
-        store.open(dataDir);
+        store.open(dataDir, claim);
     for (const SettingOverride& s : overrides) {
         if (const int* n = std::get_if<int>(&s.value))
             store.setInt(s.key, *n);
@@ -31,7 +33,13 @@ void openSettings(const std::string& dataDir, const std::vector<SettingOverride>
 
 GameSession::GameSession(const Options& options, GameHooks hooks, bool loadsInNextFrame)
     : hooks_(std::move(hooks)) {
-    openSettings(options.dataDir, options.settings);
+    openSettings(options.dataDir, options.settings,
+                 options.settingsElsewhere ? engine::SettingsStore::Claim::Elsewhere
+                                           : engine::SettingsStore::Claim::Lock);
+    engine::director().addFramePump(&hooks_, [] {
+        engine::settings().reportWrites();
+        keepSaveSign();
+    });
     if (loadsInNextFrame) {
         // Registered before the loader's own pump exists, so it runs first in every frame.
         engine::director().addFramePump(this, [] {
@@ -51,7 +59,10 @@ GameSession::GameSession(const Options& options, GameHooks hooks, bool loadsInNe
 }
 
 GameSession::~GameSession() {
+    // Closing the game waits until every save is on disk.
+    engine::settings().drain();
     engine::director().removeFramePump(this);
+    engine::director().removeFramePump(&hooks_);
     // The scene goes first, while everything its nodes may still reach is alive.
     engine::director().reset();
     app_.reset();
@@ -71,17 +82,23 @@ void GameSession::drawWith(engine::Renderer* renderer) {
         loader.setOnPixels(nullptr);
         return;
     }
+    // What the running scene does not draw leaves the GPU, and its picture is read again on the
+    // workers at once, so that its next first draw only uploads. Only pictures from files: a
+    // label's text is made on this thread.
+    engine::TextureCache& cache = resources_->textures();
+    renderer->setReleaseIdle([&cache, &loader, renderer](engine::Texture* t) {
+        if (!cache.fileOf(t))
+            return false;
+        loader.decodeAgain(t, [renderer](engine::Texture* t) { return !renderer->resident(t); });
+        return true;
+    });
     // Once, at start-up: the formats a GPU takes do not change while the game runs.
     bool astc = renderer->astcSupported();
     resources_->setCompressedTextures(astc);
     resources_->setDecodeAhead(true);
-    // Decoded pixels are large and go to the GPU as they arrive. Compressed blocks are small enough
-    // to wait for their first draw, which costs a GPU that takes them next to nothing, while a
-    // driver that only emulates the format would decode them all on this thread during the splash.
-    loader.setOnPixels([renderer](engine::Texture* t) {
-        if (!t->hasPendingBlocks())
-            renderer->upload(t);
-    });
+    // Pictures wait for their first draw with their pixels decoded (or their blocks packed): what
+    // the running scene does not draw never takes room on the GPU.
+    loader.setOnPixels(nullptr);
     engine::log("host: pictures as %s textures", astc ? "ASTC" : "PNG");
 }
 

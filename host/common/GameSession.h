@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Types.h"
+#include "engine/settings/SettingsStore.h"
 #include "host/common/GameHooks.h"
 #include "host/common/HostCalls.h"
 #include "host/common/Options.h"
@@ -67,6 +68,7 @@ engine::Size portraitView(engine::Size window);
 
 // Opens the process-wide settings store in `dataDir` (empty: memory only) and writes the
 // overrides into it, so the game starts from that saved progress.
-void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides);
+void openSettings(const std::string& dataDir, const std::vector<SettingOverride>& overrides,
+                  engine::SettingsStore::Claim claim = engine::SettingsStore::Claim::Lock);
 
 }  // namespace host

@@ -80,6 +80,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.settings.push_back(*s);
         } else if (flag == "--script") {
             o.script = value;
+        } else if (flag == "--costs") {
+            o.costs = value;
         } else if (flag == "--autoplay") {
             o.autoplay = value;
         } else if (flag == "--frames") {
@@ -102,7 +104,7 @@ std::string usage() {
            "       meadow-clinic --headless [--size WxH] [--data DIR] [--resources DIR]\n"
            "                     [--epoch SECONDS] [--set KEY=VALUE ...] [--empty-game] "
            "[--verbose]\n"
-           "                     [--decode-ahead]\n"
+           "                     [--decode-ahead] [--costs FILE]\n"
            "                     --script FILE|-\n";
 }
 

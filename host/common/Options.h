@@ -22,6 +22,8 @@ struct Options {
     std::string resourceRoot;      // empty: the build's resource folder
     double epoch = 1700000000;
     std::vector<SettingOverride> settings;
+    // The host knows another game writes the data folder (the page, from its lock across tabs).
+    bool settingsElsewhere = false;
     bool emptyGame = false;
     bool verbose = false;  // every finger move in the log's output too
     // Headless.
@@ -29,6 +31,8 @@ struct Options {
     // The device path: an offscreen context from the start, every frame drawn, pictures decoded
     // ahead and uploaded as they arrive.
     bool decodeAhead = false;
+    // Where the frame-cost report goes when the run ends; empty for none.
+    std::string costs;
     // Desktop.
     std::string autoplay;
     long frames = -1;   // negative: until the window closes

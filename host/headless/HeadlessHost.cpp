@@ -61,12 +61,52 @@ HeadlessHost::HeadlessHost(const Options& options, GameHooks hooks)
     session_ = std::make_unique<GameSession>(options, std::move(hooks), true);
     if (options.decodeAhead && makeRenderer()) {
         session_->drawWith(renderer_.get());
-        engine::director().setDrawHook([this](engine::Scene& scene) { draw(scene); });
+        engine::director().setDrawHook([this](engine::Scene& scene) {
+            draw(scene);
+            offscreen_->endFrame();
+            drewInFrame_ = true;
+        });
+    }
+    if (!options.costs.empty()) {
+        costs_ = std::make_unique<FrameCosts>();
+        lastSettings_ = engine::settings().values();
+        engine::director().setFrameObserver(
+            [this](const engine::FrameTimes& times) { recordFrame(times); });
     }
     session_->surfaceCreated(options.size);
 }
 
+void HeadlessHost::recordFrame(const engine::FrameTimes& times) {
+    // Every change of a setting is saved at once, so a frame that changed one saved.
+    const auto& now = engine::settings().values();
+    bool saved = now != lastSettings_;
+    if (saved)
+        lastSettings_ = now;
+    FrameDraw d;
+    if (drewInFrame_) {
+        d.calls = renderer_->stats().drawCalls;
+        d.textureSwitches = renderer_->stats().textureSwitches;
+        d.textureBytes = renderer_->textures().residentBytes();
+        d.batches = &batches_;
+    }
+    costs_->add(runningSceneName(), times, saved, drewInFrame_, d);
+    drewInFrame_ = false;
+}
+
+void HeadlessHost::writeCosts() {
+    if (!costs_)
+        return;
+    engine::director().setFrameObserver(nullptr);
+    std::ofstream f(options_.costs, std::ios::binary | std::ios::trunc);
+    f << costs_->report().dump(1) << "\n";
+    if (!f.flush())
+        engine::log("host: cannot write the frame costs to %s: %s", options_.costs.c_str(),
+                    std::strerror(errno));
+    costs_.reset();
+}
+
 HeadlessHost::~HeadlessHost() {
+    writeCosts();
     engine::director().setDrawHook(nullptr);
     engine::director().setRestoreDrawingStateHook(nullptr);
     session_->drawWith(nullptr);
@@ -106,6 +146,8 @@ void HeadlessHost::gameParts(json& out) const {
 }
 
 json HeadlessHost::snapshot() {
+    // The file on disk agrees with the snapshot's settings once it has answered.
+    engine::settings().drain();
     const GameHooks& hooks = session_->hooks();
     engine::Scene* scene = engine::director().runningScene();
     json out;
@@ -116,7 +158,7 @@ json HeadlessHost::snapshot() {
                     {"effects", audio_->drainEffects()}};
     out["host"] = session_->hostCalls().drain();
     out["log"] = engine::LogBuffer::shared().drain();
-    out["draw"] = lastDraw_ ? *lastDraw_ : json(nullptr);
+    out["draw"] = drawPart();
     out["textures"] = texturesPart();
     out["tree"] = scene ? engine::dumpTree(*scene) : json(nullptr);
     return out;
@@ -146,10 +188,24 @@ void HeadlessHost::draw(engine::Scene& scene) {
     if (!offscreen_->makeCurrent())
         return;
     renderer_->render(scene, pixelWidth(), pixelHeight());
+    drawn_ = true;
+    // Named now: a batch's texture may be gone by the time a snapshot asks.
+    batches_.clear();
+    for (const engine::Batch& b : renderer_->batches())
+        batches_.emplace_back(b.texture ? b.texture->name() : "", b.quadCount);
+}
+
+json HeadlessHost::drawPart() const {
+    if (!drawn_)
+        return nullptr;
     const engine::RenderStats& stats = renderer_->stats();
-    lastDraw_ = json{{"calls", stats.drawCalls},
-                     {"quads", stats.quads},
-                     {"textureSwitches", stats.textureSwitches}};
+    json batches = json::array();
+    for (const auto& [texture, quads] : batches_)
+        batches.push_back({{"texture", texture}, {"quads", quads}});
+    return {{"calls", stats.drawCalls},
+            {"quads", stats.quads},
+            {"textureSwitches", stats.textureSwitches},
+            {"batches", std::move(batches)}};
 }
 
 json HeadlessHost::texturesPart() const {
@@ -255,7 +311,7 @@ const std::vector<HeadlessHost::Command>& HeadlessHost::commands() {
                  reply = std::move(snap);
                  return;
              }
-             writeFile(l.rest, snap.dump(1) + "\n");
+             writeFile(l.rest, HeadlessHost::replyText(snap, 1) + "\n");
              reply["file"] = l.rest;
          }},
         {"find",
@@ -308,12 +364,18 @@ json HeadlessHost::execute(const std::string& text, int lineNumber) {
     return reply;
 }
 
+std::string HeadlessHost::replyText(const json& reply, int indent) {
+    // Names and files come from the script as bytes; a byte that is not UTF-8 is shown as U+FFFD
+    // rather than ending the game.
+    return reply.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
 void HeadlessHost::run(std::istream& in, std::ostream& out) {
     int lineNumber = 0;
     for (std::string line; !quit_ && std::getline(in, line);) {
         json reply = execute(line, ++lineNumber);
         if (!reply.is_null())
-            out << reply.dump() << std::endl;  // flushed: a driving program waits for each line
+            out << replyText(reply) << std::endl;  // flushed: a driving program waits for each line
     }
 }
 

@@ -4,6 +4,7 @@
 // screenshot is asked for, or --decode-ahead takes the device path: every frame drawn, pictures
 // decoded ahead and uploaded as they arrive.
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FrameDriver.h"
+#include "engine/settings/SettingsStore.h"
 #include "host/common/GameSession.h"
+#include "host/headless/FrameCosts.h"
 #include "host/headless/Script.h"
 
 namespace engine {
@@ -37,6 +40,8 @@ class HeadlessHost {
     // The reply to one line; null for a comment or a blank line.
     nlohmann::json execute(const std::string& line, int lineNumber);
     bool quitRequested() const { return quit_; }
+    // A reply as the host writes it: one line of JSON (or indented), always valid UTF-8.
+    static std::string replyText(const nlohmann::json& reply, int indent = -1);
 
     // Log lines, sound effects and host calls are those since the previous snapshot.
     nlohmann::json snapshot();
@@ -61,10 +66,14 @@ class HeadlessHost {
     void draw(engine::Scene& scene);
     // The GPU's textures: how many, and their bytes at their formats' sizes.
     nlohmann::json texturesPart() const;
+    // The last frame drawn: its calls, quads, texture switches and batches; null before the first.
+    nlohmann::json drawPart() const;
     // The frame, time, scene, globals and the stage's state, as the snapshot has them.
     void gameParts(nlohmann::json& out) const;
     void writeShot(const std::string& file, nlohmann::json& reply);
     void recreateSurface();
+    void recordFrame(const engine::FrameTimes& times);
+    void writeCosts();
 
     Options options_;
     std::unique_ptr<engine::RecordingAudio> audio_;
@@ -73,8 +82,13 @@ class HeadlessHost {
     // Made by the first screenshot; the renderer goes before the context it draws with.
     std::unique_ptr<engine::OffscreenContext> offscreen_;
     std::unique_ptr<engine::Renderer> renderer_;
-    std::optional<nlohmann::json> lastDraw_;
+    bool drawn_ = false;
+    std::vector<std::pair<std::string, uint32_t>> batches_;  // of the last frame drawn
     bool quit_ = false;
+    // With --costs: every frame's cost, and what the settings held after the frame before.
+    std::unique_ptr<FrameCosts> costs_;
+    std::map<std::string, engine::SettingsStore::Value> lastSettings_;
+    bool drewInFrame_ = false;
 };
 
 // Runs the script named by options.script ("-": standard input). The exit status: 0, or 2 when the

@@ -15,7 +15,17 @@ std::string trim(const std::string& s) {
         return {};
     return s.substr(a, s.find_last_not_of(kSpace) - a + 1);
 }
+constexpr const char* kReplacement = "\xef\xbf\xbd";
+
+std::string withoutNul(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        out += c == '\0' ? std::string(kReplacement) : std::string(1, c);
+    return out;
+}
 }  // namespace
+
+ScriptError::ScriptError(const std::string& what) : std::runtime_error(withoutNul(what)) {}
 
 bool ScriptLine::isCommand(const std::string& line) {
     std::string t = trim(line);

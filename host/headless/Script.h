@@ -10,9 +10,11 @@
 
 namespace host {
 
-// A command that cannot be carried out; the message becomes the reply's "error".
+// A command that cannot be carried out; the message becomes the reply's "error". A NUL byte from
+// the script would end what() early, so it is kept as U+FFFD, as the reply shows any byte that is
+// not UTF-8.
 struct ScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ScriptError(const std::string& what);
 };
 
 struct ScriptLine {

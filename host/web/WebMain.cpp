@@ -19,6 +19,8 @@
 
 // page.js copies the settings folder into IndexedDB.
 EM_JS(void, settingsSaved, (), { Module.meadowSettingsSaved(); });
+// Another tab holds the page's lock on the settings (saves.js asked before main ran).
+EM_JS(int, settingsElsewhere, (), { return Module.meadowSettingsElsewhere ? 1 : 0; });
 // packages.js: whether the scene's package is in (the frame waits otherwise), and which scene
 // now shows, so that the next scenes' packages are fetched ahead of their use.
 EM_JS(int, sceneReady, (const char* scene),
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
     // mounted before main runs.
     options.resourceRoot = "/resources";
     options.dataDir = "/settings";
+    options.settingsElsewhere = settingsElsewhere() != 0;
     engine::settings().setSavedHook([] { settingsSaved(); });
 
     host::FrameLoop loop;

@@ -9,7 +9,9 @@
 //
 // Several may be wanted at once. A covering state hides the game and holds its input; of those
 // only the one of highest rank is drawn. "offline" covers nothing: it is a badge in the corner,
-// so the map stays usable while a package is retried.
+// so the map stays usable while a package is retried. "elsewhere" covers nothing and draws
+// nothing here: that tab plays on without saving, and the game draws its own sign on every scene,
+// as it does on every host.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 (function () {
@@ -37,19 +39,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       '<circle cx="146" cy="124" r="5" fill="#ffffff"/>' +
       '<path d="M70 60a50 50 0 0 1 40-30" fill="none" stroke="#ffd34d" stroke-width="8" stroke-linecap="round"/>' +
       '<path d="M104 18l14 12-16 10z" fill="#ffd34d"/>');
-  // Two windows, the game's in the other one, this one locked.
-  var elsewhere = svg(
-    '<rect x="24" y="40" width="100" height="80" rx="10" fill="#ffffff" fill-opacity="0.5"/>' +
-      '<rect x="76" y="80" width="100" height="80" rx="10" fill="#ffffff"/>' +
-      '<rect x="110" y="116" width="32" height="28" rx="5" fill="#2f6b3a"/>' +
-      '<path d="M116 116v-8a10 10 0 0 1 20 0v8" fill="none" stroke="#2f6b3a" stroke-width="6"/>');
-
   // Rank: of the covering states wanted, the highest is drawn.
   var states = {
     loading: { rank: 1, cover: true, picture: loading },
     offline: { rank: 2, cover: false, picture: offline },
     turn: { rank: 3, cover: true, picture: turn },
-    elsewhere: { rank: 4, cover: true, picture: elsewhere },
+    elsewhere: { rank: 4, cover: false },
   };
   var wanted = {};
   var fill = 0;

@@ -40,12 +40,25 @@ function accepted(header) {
     .filter(([, q]) => !q || !/^q=0(\.0*)?$/.test(q.trim())).map(([name]) => name.trim()));
 }
 
+// The path asked for, or null for one that is not a well-formed URL path.
+function requestedPath(url) {
+  try {
+    return decodeURIComponent(new URL(url, 'http://localhost').pathname);
+  } catch {
+    return null;
+  }
+}
+
 const server = createServer((req, res) => {
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     res.writeHead(405).end();
     return;
   }
-  const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  const path = requestedPath(req.url);
+  if (path === null) {
+    res.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request\n');
+    return;
+  }
   const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
   if (sizeOf(file) < 0) {
     res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');

@@ -57,6 +57,10 @@ class GameTest : public ::testing::Test {
     // Launches the game from the given saved progress; returns once the first scene runs.
     void boot(std::vector<host::SettingOverride> stored = {},
               std::string resourceRoot = MC_RESOURCE_ROOT, engine::Size window = {768, 1024}) {
+        // A second boot in one test is a restart: the old game lets go of its folder and its
+        // frame pumps before the new one opens them.
+        session.reset();
+        driver.reset();
         host::Options options;
         options.headless = true;
         options.size = window;

@@ -535,7 +535,7 @@ bool Bear::taskDone(int k) {
             int hidden = 0;
             for (const auto& sting : m_pStingArray)
                 if (!sting->isVisible())
-                    log("%d", ++hidden);
+                    trace("%d", ++hidden);
             return hidden == int(m_pStingArray.size());
         }
         case 4:

@@ -145,7 +145,7 @@ int countHidden(const std::vector<RefPtr<Sprite>>& items) {
     int hidden = 0;
     for (const auto& item : items)
         if (!item->isVisible())
-            log("%d", ++hidden);
+            trace("%d", ++hidden);
     return hidden;
 }
 

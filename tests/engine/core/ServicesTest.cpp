@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/core/NotificationCenter.h"
@@ -144,6 +145,43 @@ TEST(LogTest, KeepsLinesForTheNextDrain) {
     std::string longLine(2000, 'x');
     log("%s", longLine.c_str());
     EXPECT_EQ(LogBuffer::shared().drain().at(0), longLine);
+}
+
+TEST(LogTest, IsARingOfTheNewestLines) {
+    LogBuffer& buffer = LogBuffer::shared();
+    buffer.setEcho(false);
+    buffer.clear();
+    log("first");
+    EXPECT_EQ(buffer.drain(), std::vector<std::string>{"first"});
+    // Past the ring's size, undrained lines that fell out are gone; the newest stay in order.
+    const size_t extra = 10;
+    for (size_t i = 0; i < LogBuffer::kKeep + extra; ++i)
+        trace("%zu", i);
+    std::vector<std::string> kept = buffer.drain();
+    ASSERT_EQ(kept.size(), LogBuffer::kKeep);
+    EXPECT_EQ(kept.front(), std::to_string(extra));
+    EXPECT_EQ(kept.back(), std::to_string(LogBuffer::kKeep + extra - 1));
+    EXPECT_EQ(buffer.lines(), kept);
+    log("after");
+    EXPECT_EQ(buffer.drain(), std::vector<std::string>{"after"});
+    buffer.clear();
+}
+
+TEST(LogTest, ACaptureHoldsItsThreadsLinesUntilReplayed) {
+    LogBuffer& buffer = LogBuffer::shared();
+    buffer.setEcho(false);
+    buffer.clear();
+    std::vector<std::string> held;
+    std::thread worker([&] {
+        LogCapture capture;
+        log("atlas \"%s\": broken", "a.plist");
+        held = capture.lines;
+    });
+    worker.join();
+    log("frame thread");
+    EXPECT_EQ(buffer.drain(), std::vector<std::string>{"frame thread"});
+    replay(held);
+    EXPECT_EQ(buffer.drain(), std::vector<std::string>{"atlas \"a.plist\": broken"});
 }
 
 }  // namespace

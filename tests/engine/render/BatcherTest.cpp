@@ -47,6 +47,50 @@ TEST(Batcher, BreaksOnlyWhereTextureOrBlendChanges) {
     }
 }
 
+// A quad at a place: a square of side 10 with its bottom-left corner at (x, 0).
+Quad squareAt(Texture* t, float x) {
+    Quad q{t, BlendMode::Normal, {}};
+    const float xs[4] = {x, x + 10, x, x + 10}, ys[4] = {0, 0, 10, 10};
+    for (int i = 0; i < 4; ++i)
+        q.v[i] = {xs[i], ys[i], 0, 0, kWhite};
+    return q;
+}
+
+TEST(Batcher, AQuadJoinsAnEarlierBatchOnlyPastQuadsThatLeaveItsAreaAlone) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> quads;  // texture, x
+        std::vector<uint32_t> batchSizes;
+        std::vector<float> drawnX;  // the quads' x in the vertex buffer's order
+    };
+    const std::vector<Case> cases = {
+        {"apart: the third joins the first", {{0, 0}, {1, 20}, {0, 40}}, {2, 1}, {0, 40, 20}},
+        {"the middle one covers it", {{0, 0}, {1, 35}, {0, 40}}, {1, 1, 1}, {0, 35, 40}},
+        {"edges touching count as covering", {{0, 0}, {1, 30}, {0, 40}}, {1, 1, 1}, {0, 30, 40}},
+        {"covered by a quad that moved back itself",
+         {{2, 100}, {0, 0}, {1, 20}, {0, 95}, {2, 97}},
+         {1, 2, 1, 1},
+         {100, 0, 95, 20, 97}},
+    };
+    RefPtr<Texture> tex[3] = {solidTexture(kRed), solidTexture(kBlue), solidTexture(kWhite)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        for (auto [t, x] : c.quads)
+            list.quads.push_back(squareAt(tex[t].get(), x));
+        Batcher b;
+        b.build(list);
+        std::vector<uint32_t> sizes;
+        for (const Batch& batch : b.batches())
+            sizes.push_back(batch.quadCount);
+        EXPECT_EQ(sizes, c.batchSizes);
+        std::vector<float> xs;
+        for (size_t q = 0; q < b.quadCount(); ++q)
+            xs.push_back(b.vertices()[q * 4].x);
+        EXPECT_EQ(xs, c.drawnX);
+    }
+}
+
 TEST(Batcher, SplitsARunLongerThanOneIndexRange) {
     RefPtr<Texture> tex = solidTexture(kRed);
     DrawList list;

@@ -126,11 +126,81 @@ TEST_F(SceneRender, SpritesOfOneTextureBatchIntoOneCall) {
     EXPECT_EQ(renderer_->stats().drawCalls, 1);
     EXPECT_EQ(renderer_->stats().quads, 12);
 
+    // Each overlapping the one before: drawn in their order, one call each.
+    scene_->removeAllChildren();
+    for (int i = 0; i < 12; ++i)
+        add(i % 2 ? a : b, {float(i * 3), 10});
+    Image overlapping = shot();
+    EXPECT_EQ(renderer_->stats().drawCalls, 12);
+    expectNear(pixelAt(overlapping, 4, 10), kBlue);  // the second covers the first's right edge
+
+    // Apart, the same pictures take one call per texture, and draw the same pixels.
     scene_->removeAllChildren();
     for (int i = 0; i < 12; ++i)
         add(i % 2 ? a : b, {float(i * 5), 10});
+    Image apart = shot();
+    EXPECT_EQ(renderer_->stats().drawCalls, 2);
+    for (int i = 0; i < 12; ++i)
+        expectNear(pixelAt(apart, i * 5, 10), i % 2 ? kRed : kBlue);
+}
+
+TEST_F(SceneRender, TexturesLeaveTheGpuOnceTheSceneStopsDrawingThem) {
+    std::vector<const Texture*> released;
+    renderer_->setReleaseIdle([&](Texture* t) {
+        released.push_back(t);
+        return true;
+    });
+    auto a = solidTexture(kRed), b = solidTexture(kBlue);
+    RefPtr<Sprite> first = add(a, {10, 10});
+    add(b, {30, 10});
     shot();
-    EXPECT_EQ(renderer_->stats().drawCalls, 12);
+    ASSERT_TRUE(renderer_->resident(a.get()));
+    // Hidden within the scene: it stays for a second of frames, then goes.
+    first->setVisible(false);
+    for (uint64_t i = 0; i < Renderer::kIdleFrames; ++i)
+        shot();
+    EXPECT_TRUE(renderer_->resident(a.get()));
+    shot();
+    EXPECT_FALSE(renderer_->resident(a.get()));
+    EXPECT_EQ(released, std::vector<const Texture*>{a.get()});
+    // Drawn again, it comes back from its source.
+    first->setVisible(true);
+    uint64_t uploads = renderer_->textures().uploads();
+    expectNear(pixelAt(shot(), 10, 10), kRed);
+    EXPECT_EQ(renderer_->textures().uploads(), uploads + 1);
+
+    // A new scene's first frame lets go of whatever it did not draw at once.
+    RefPtr<Scene> old = scene_;
+    scene_ = Scene::create();
+    add(b, {30, 10});
+    shot();
+    EXPECT_FALSE(renderer_->resident(a.get()));
+    EXPECT_TRUE(renderer_->resident(b.get()));
+}
+
+TEST_F(SceneRender, NodesThatCannotShowCostNoQuad) {
+    auto tex = solidTexture(kRed);
+    struct Case {
+        const char* what;
+        void (*hide)(Node&);
+    } cases[] = {
+        {"hidden", [](Node& n) { n.setVisible(false); }},
+        {"scale 0", [](Node& n) { n.setScale(0); }},
+        {"scale x 0", [](Node& n) { n.setScaleX(0); }},
+        {"opacity 0", [](Node& n) { n.setOpacity(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene_->removeAllChildren();
+        RefPtr<Sprite> parent = add(tex, {10, 10});
+        auto child = Sprite::createEmpty();
+        child->setTexture(tex);
+        parent->addChild(child);
+        c.hide(*parent);
+        shot();
+        EXPECT_EQ(renderer_->stats().quads, 0);
+        EXPECT_EQ(renderer_->stats().drawCalls, 0);
+    }
 }
 
 // Only text: labels are what this test draws.

@@ -1,6 +1,8 @@
 #include "engine/resources/FrameCache.h"
 
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "ResourceFixture.h"
 
@@ -176,6 +178,30 @@ TEST_F(FrameCacheTest, ABadAtlasIsSkippedWithOneLine) {
     EXPECT_FALSE(frames.addAtlas("absent.plist"));
     EXPECT_EQ(logLines({"absent.plist", "not found"}), 1);
     EXPECT_EQ(frames.size(), 0u);
+}
+
+TEST_F(FrameCacheTest, APrefetchedAtlasRegistersTheSameFramesAndLogsOnlyWhenAdded) {
+    writeBytes("stage1/good.plist",
+               atlasXml("stage1.png", 256, 128, {{"tuzi.png", {0, 0, 10, 20, 12, 24, 1, 2}}}));
+    writeBytes("stage1/bad.plist", "<plist version=\"1.0\"><array/></plist>");
+    // Run on a worker, or never (where the frame pump would do it, addAtlas comes first).
+    std::vector<std::function<void()>> held;
+    frames.prefetch("good.plist", [](std::function<void()> task) { std::thread(task).join(); });
+    frames.prefetch("bad.plist", [&](std::function<void()> task) { held.push_back(task); });
+    size_t before = logCount();
+    EXPECT_EQ(logCount(), before);
+    EXPECT_TRUE(frames.addAtlas("good.plist"));
+    const SpriteFrame* f = frames.frame("tuzi.png");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->rect.size.width, 10);
+    EXPECT_EQ(f->offset.y, 2);
+    EXPECT_EQ(logCount(), before);
+    EXPECT_FALSE(frames.addAtlas("bad.plist"));
+    EXPECT_EQ(logLines({"bad.plist", "dictionary"}), 1);
+    // The task that comes late finds the parse done and does nothing.
+    ASSERT_EQ(held.size(), 1u);
+    held[0]();
+    EXPECT_EQ(logLines({"bad.plist"}), 1);
 }
 
 TEST_F(FrameCacheTest, TheFirstAtlasKeepsAFrameNameBothHold) {

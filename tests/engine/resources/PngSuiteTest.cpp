@@ -1,6 +1,7 @@
 // The standard PNG test images (PngSuite, from Debian's libspng sources, see
 // tools/fetch-libspng-source.sh), each loaded as the game loads its pictures: by the background
 // loader, decoded ahead of drawing.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -60,9 +61,18 @@ TEST_F(PngSuiteTest, EveryValidPictureDecodesToItsHeaderSize) {
         EXPECT_EQ(logLines({file}), 0);
         ASSERT_TRUE(texture->hasPendingPixels());
         Image img = std::get<Image>(texture->takePixels());
-        EXPECT_EQ(img.width, texture->width());
-        EXPECT_EQ(img.height, texture->height());
-        EXPECT_EQ(img.rgba.size(), size_t(img.width) * size_t(img.height) * 4);
+        Image whole = std::get<Image>(texture->source()());
+        EXPECT_EQ(whole.width, texture->width());
+        EXPECT_EQ(whole.height, texture->height());
+        EXPECT_EQ(whole.rgba.size(), size_t(whole.width) * size_t(whole.height) * 4);
+        // Ahead of time, a picture of one colour comes as that one pixel.
+        if (img.width == 1 && img.height == 1 && whole.rgba.size() > 4) {
+            for (size_t i = 0; i < whole.rgba.size(); i += 4)
+                ASSERT_TRUE(
+                    std::equal(img.rgba.begin(), img.rgba.end(), whole.rgba.begin() + long(i)));
+        } else {
+            EXPECT_EQ(img.rgba, whole.rgba);
+        }
     }
     EXPECT_EQ(valid, 161);
 }

@@ -168,6 +168,58 @@ TEST_F(TextureLoaderTest, DecodeAheadHandsThePixelsToTheTextureHeadlessReadsTheH
     EXPECT_EQ(std::get<Image>(b->takePixels()).rgba, pic.rgba);
 }
 
+TEST_F(TextureLoaderTest, APictureOfOneColourDecodesToOnePixelAndKeepsItsSize) {
+    Image shade{40, 30, {}};
+    for (int i = 0; i < 40 * 30; ++i)
+        shade.rgba.insert(shade.rgba.end(), {0, 0, 0, 128});
+    Image almost = shade;
+    almost.rgba[almost.rgba.size() - 1] = 127;  // the last pixel differs
+    writePicture("UI/shade.png", shade);
+    writePicture("UI/almost.png", almost);
+    make();
+    loader->setDecodeAhead(true);
+    loader->loadAsync("shade.png", nullptr, nullptr);
+    loader->loadAsync("almost.png", nullptr, nullptr);
+    settle();
+    Texture* t = cache.find("shade.png");
+    ASSERT_TRUE(t && t->hasPendingPixels());
+    EXPECT_EQ(t->width(), 40);
+    EXPECT_EQ(t->height(), 30);
+    Image one = std::get<Image>(t->takePixels());
+    EXPECT_EQ(one.width, 1);
+    EXPECT_EQ(one.height, 1);
+    EXPECT_EQ(one.rgba, (std::vector<uint8_t>{0, 0, 0, 128}));
+    EXPECT_EQ(std::get<Image>(cache.find("almost.png")->takePixels()).rgba, almost.rgba);
+}
+
+TEST_F(TextureLoaderTest, DecodingAgainLeavesThePixelsPendingUnlessTheTextureIsBackInUse) {
+    Image pic = testPicture(16, 9);
+    writePicture("UI/a.png", pic);
+    writePicture("UI/b.png", pic);
+    make();
+    loader->setDecodeAhead(true);
+    loader->loadAsync("a.png", nullptr, nullptr);
+    loader->loadAsync("b.png", nullptr, nullptr);
+    settle();
+    Texture* a = cache.find("a.png");
+    Texture* b = cache.find("b.png");
+    ASSERT_TRUE(a && b);
+    a->takePixels();  // uploaded, then let go of by the renderer
+    b->takePixels();
+    loader->decodeAgain(a, [](Texture*) { return true; });
+    loader->decodeAgain(b, [](Texture*) { return false; });  // drawn again meanwhile
+    // A texture not made from a file has nothing to read again.
+    auto label = engine::make<Texture>("label:1", 1, 1, nullptr);
+    loader->decodeAgain(label.get(), [](Texture*) { return true; });
+    EXPECT_FALSE(a->hasPendingPixels());
+    settle();
+    ASSERT_TRUE(a->hasPendingPixels());
+    EXPECT_EQ(std::get<Image>(a->takePixels()).rgba, pic.rgba);
+    EXPECT_FALSE(b->hasPendingPixels());
+    EXPECT_FALSE(label->hasPendingPixels());
+    EXPECT_EQ(loader->pending(), 0u);
+}
+
 TEST_F(TextureLoaderTest, RepeatedAndCachedRequestsEachCompleteWithTheSameTexture) {
     writePicture("main/a.png", 4, 4);
     make().setDecodeAhead(true);

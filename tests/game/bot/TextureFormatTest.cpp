@@ -30,6 +30,8 @@ class TextureFormatTest : public BotTest {
         astc_ = std::make_unique<Bot>(gameExecutable(), args(more));
         // Mesa takes the extension away from every context of the child it starts with this.
         setenv("MESA_EXTENSION_OVERRIDE", "-GL_KHR_texture_compression_astc_ldr", 1);
+        // A folder of its own: a second game on the first one's would show the no-saving sign.
+        more.insert(more.end(), {"--data", temp_.str() + "/png-data"});
         png_ = std::make_unique<Bot>(gameExecutable(), args(more));
         unsetenv("MESA_EXTENSION_OVERRIDE");
         ASSERT_TRUE(astc_->running() && png_->running());
@@ -49,8 +51,14 @@ class TextureFormatTest : public BotTest {
             ASSERT_TRUE(b->waitForScene(scene)) << scene;
     }
 
+    static constexpr double kMaxPngBytes = 100.0 * 1024 * 1024;
+    static constexpr double kMaxAstcBytes = 64.0 * 1024 * 1024;
+
     void compareShots(const std::string& scene) {
         SCOPED_TRACE(scene);
+        // What a scene holds on the GPU, the scene before it let go of.
+        EXPECT_LE(png_->snapshot()["textures"]["bytes"].get<double>(), kMaxPngBytes);
+        EXPECT_LE(astc_->snapshot()["textures"]["bytes"].get<double>(), kMaxAstcBytes);
         std::string a = temp_.str() + "/" + scene + "-astc.png";
         std::string p = temp_.str() + "/" + scene + "-png.png";
         ASSERT_EQ(astc_->send("shot " + a)["ok"], true);
@@ -74,10 +82,10 @@ TEST_F(TextureFormatTest, EverySceneLooksTheSameWithAstcAsWithPng) {
     both("wait 1");
 
     json a = astc_->snapshot(), p = png_->snapshot();
-    // The PNGs go up as they arrive; the compressed textures of scenes not yet seen wait.
-    EXPECT_GE(p["textures"]["count"].get<int>(), 28);
-    EXPECT_GT(p["textures"]["bytes"].get<double>(), 300e6);
-    EXPECT_LT(a["textures"]["bytes"].get<double>(), 64e6);
+    // Every picture was decoded by the preload, but only what the title draws is on the GPU.
+    EXPECT_EQ(p["textures"]["count"], a["textures"]["count"]);
+    EXPECT_LT(p["textures"]["bytes"].get<double>(), kMaxPngBytes);
+    EXPECT_LT(a["textures"]["bytes"].get<double>(), kMaxAstcBytes);
     EXPECT_GT(a["draw"]["textureSwitches"].get<int>(), 0);
     compareShots("title");
 

@@ -143,7 +143,8 @@ TEST_F(FruitTest, ThirteenCatchesWinAtOnceAndStopTheClock) {
     EXPECT_TRUE(m_bFinishGame);
     EXPECT_EQ(winStars(), (std::vector<std::string>{"hidden", "hidden", "hidden"}));
 
-    driver->seconds(1.0);  // the slide-in has ended: the stars pop and the rating is stored
+    driver->seconds(
+        1.0);  // the slide-in has ended: the stars pop (the rating was stored at the win)
     EXPECT_EQ(winStars(), (std::vector<std::string>{"lit", "lit", "lit"}));
     EXPECT_EQ(m_nStage2State, 3);
     EXPECT_EQ(storedRating(), 3);

@@ -35,7 +35,7 @@ TEST_F(MonkeyTest, TheTenthCatchWinsAtOnceAndStopsTheClock) {
     EXPECT_NE(find("m_pSwing"), nullptr);  // it stays under the shade
     EXPECT_TRUE(s->m_pShade->isVisible());
     EXPECT_TRUE(m_bFinishGame);
-    EXPECT_EQ(m_nStage4State, 1);
+    EXPECT_EQ(m_nStage4State, 3) << "stored at the win";
 
     driver->seconds(1.0);
     EXPECT_EQ(winStars(), (std::vector<std::string>{"lit", "lit", "lit"}));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "engine/settings/SettingsFile.h"
 #include "tests/game/random/player/KillRun.h"
 #include "tests/game/random/player/RandomPlayer.h"
 #include "tests/game/random/player/SceneTable.h"
+#include "tests/support/TempDir.h"
 
 namespace game::random {
 namespace {
@@ -133,7 +136,39 @@ TEST_P(RandomPlayTest, NothingBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayTest, ::testing::Range<uint64_t>(1, 11));
 
-TEST(KillTest, NothingAcknowledgedIsLostWhenKilledWhileSaving) {
+TEST(RandomInvariantsTest, TheFileOnDiskMustAgreeWithTheGame) {
+    const json game = json::parse(R"({"ok": true, "settings": {"Stage1State": 1, "Stage2State": 0,
+        "VoiceState": false}})");
+    testsupport::TempDir dir("mc-random-file");
+    auto write = [&](const std::string& text) {
+        std::ofstream(dir.path() / "settings", std::ios::binary) << text;
+    };
+    const std::string agrees =
+        engine::settingsfile::encode({{"Stage1State", 1}, {"VoiceState", false}});
+    struct Case {
+        const char* what;
+        std::string text;  // empty: no file
+        bool fault;
+    };
+    const Case cases[] = {
+        {"agrees, defaults left out", agrees, false},
+        {"no file while the game holds progress", "", true},
+        {"torn", agrees.substr(0, agrees.size() / 2), true},
+        {"an older save", engine::settingsfile::encode({{"Stage1State", 1}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.path() / "settings");
+        if (!c.text.empty())
+            write(c.text);
+        auto f = checkSavedFile(dir.str(), game);
+        EXPECT_EQ(f.has_value(), c.fault);
+        if (f)
+            EXPECT_EQ(f->kind, faults::kFile);
+    }
+}
+
+TEST(KillTest, NothingDrainedIsLostWhenKilledWhileSaving) {
     KillResult r = killRepeatedly(12, 7);
     for (const std::string& f : r.faults)
         ADD_FAILURE() << f;

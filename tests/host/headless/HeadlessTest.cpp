@@ -1,6 +1,8 @@
 // The headless host's line protocol and snapshot, driven as another program would drive it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/host/headless/Subprocess.h"
@@ -294,7 +296,10 @@ TEST_F(Headless, DecodeAheadDrawsEveryFrameWithoutAShot) {
     Outcome r = drive({"frames 2", "dump"}, {"--decode-ahead"});
     ASSERT_EQ(r.replies.size(), 2u);
     const json& snap = r.replies[1];
-    EXPECT_EQ(snap["draw"], json({{"calls", 0}, {"quads", 0}, {"textureSwitches", 0}})) << r.log;
+    EXPECT_EQ(
+        snap["draw"],
+        json({{"calls", 0}, {"quads", 0}, {"textureSwitches", 0}, {"batches", json::array()}}))
+        << r.log;
     EXPECT_EQ(snap["textures"], json({{"count", 0}, {"bytes", 0}}));
     EXPECT_TRUE(contains(snap["log"], "pictures as ASTC textures"));
 }
@@ -340,6 +345,77 @@ TEST_F(Headless, DumpIntoAFileAndScriptsFromAFile) {
     hosttest::Child missing(command({"--script", (dir_ / "none.txt").string()}), err);
     EXPECT_EQ(missing.wait(), 2);
     EXPECT_NE(hosttest::readText(err).find("cannot read the script"), std::string::npos);
+}
+
+TEST_F(Headless, CostsReportEachScenesFramesBuildsAndDrawing) {
+    std::string file = (dir_ / "costs.json").string();
+    Outcome r = drive({"wait 4", "frames 30", "quit"}, {"--decode-ahead", "--costs", file}, false);
+    ASSERT_EQ(r.status, 0) << r.log;
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << "no report";
+    json report = json::parse(in);
+    ASSERT_EQ(report["scenes"].size(), 2u);
+    const json& loading = report["scenes"][0];
+    const json& title = report["scenes"][1];
+    EXPECT_EQ(loading["scene"], "loading");
+    EXPECT_EQ(title["scene"], "MainScene");
+    // Every frame run is counted once, the one that built the title apart from the others.
+    EXPECT_EQ(loading["frames"].get<int>() + title["frames"].get<int>(), 4 * 60 + 30);
+    EXPECT_TRUE(loading["buildsUs"].empty());
+    ASSERT_EQ(title["buildsUs"].size(), 1u);
+    EXPECT_GT(title["buildsUs"][0].get<double>(), 0);
+    EXPECT_LE(title["logicUs"]["median"], title["logicUs"]["worst"]);
+    EXPECT_GE(title["drawCalls"]["worst"].get<int>(), 2);
+    EXPECT_EQ(title["busiestBatches"].size(), title["drawCalls"]["worst"].get<size_t>());
+    EXPECT_GT(title["textureMiB"].get<double>(), 0);
+    EXPECT_GT(report["peakRssMiB"].get<double>(), 0);
+}
+
+// Names and files come from the script as bytes: a byte that is not UTF-8 or a NUL is answered
+// like any other, and the reply stays valid JSON.
+TEST_F(Headless, BytesThatAreNotUtf8AreAnsweredNotFatal) {
+    const std::string bad = "\xff\xfe";
+    const std::string shot = (dir_ / ("\xfe" + std::string(".png"))).string();
+    const std::string dump = (dir_ / "\xff.json").string();
+    Outcome r = drive({"find " + bad, "tapnode " + bad, "shot " + shot, "dump " + dump,
+                       std::string("find a\0b", 8), "nodes " + bad, "frames 1"});
+    ASSERT_EQ(r.replies.size(), 7u) << r.log;
+    const std::string shown = "\xef\xbf\xbd\xef\xbf\xbd";
+    EXPECT_EQ(r.replies[0]["error"], "line 1: no node named '" + shown + "' in the running scene");
+    EXPECT_EQ(r.replies[1]["error"], "line 2: no node named '" + shown + "' in the running scene");
+    EXPECT_EQ(r.replies[4]["error"],
+              "line 5: no node named 'a\xef\xbf\xbd"
+              "b' in the running scene")
+        << "not cut short at the NUL";
+    EXPECT_TRUE(r.replies[5]["nodes"].contains(shown));
+    EXPECT_TRUE(fs::exists(dump)) << "written where the script says";
+    EXPECT_TRUE(r.replies[3]["ok"]);
+    EXPECT_EQ(r.replies[6]["ok"], true);
+    EXPECT_EQ(r.status, 0);
+}
+
+// Two games on one data folder: the second plays on, shows the sign and saves nothing.
+TEST_F(Headless, ASecondGameOnTheDataFolderSavesNothingAndShowsTheSign) {
+    const std::string data = (dir_ / "data").string();
+    hosttest::Child first(command({"--data", data, "--set", "Stage1State=1", "--script", "-"}),
+                          dir_ / "first.txt");
+    first.send("find m_pNoSaveSign");
+    ASSERT_TRUE(first.readLine());  // it has the folder now
+
+    Outcome second = drive({"frames 2", "find m_pNoSaveSign", "dump"},
+                           {"--data", data, "--set", "Stage2State=3"});
+    ASSERT_EQ(second.replies.size(), 3u) << second.log;
+    EXPECT_EQ(second.replies[1]["ok"], true) << second.replies[1];
+    EXPECT_EQ(second.replies[2]["settings"], json({{"Stage1State", 1}, {"Stage2State", 3}}))
+        << "read once at the start, changed in memory";
+    EXPECT_NE(second.log.find("another game is saving"), std::string::npos);
+
+    first.send("quit");
+    first.closeInput();
+    EXPECT_EQ(first.wait(), 0);
+    Outcome third = drive({"find m_pNoSaveSign", "dump"}, {"--data", data});
+    EXPECT_EQ(third.replies[0]["ok"], false) << "the owner shows no sign";
+    EXPECT_EQ(third.replies[1]["settings"], json({{"Stage1State", 1}}));
 }
 
 }  // namespace

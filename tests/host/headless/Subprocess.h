@@ -62,7 +62,8 @@ class Child {
     void send(const std::string& line) {
         if (!input_)
             return;
-        std::fputs((line + "\n").c_str(), input_);
+        const std::string bytes = line + "\n";  // NULs too
+        std::fwrite(bytes.data(), 1, bytes.size(), input_);
         std::fflush(input_);
     }
 

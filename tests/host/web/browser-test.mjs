@@ -1,7 +1,8 @@
 // The web build in the system's Chromium, headless: the page loads, the title comes, touches
 // lead into the map and the rabbit's stage, the pictures match the native build's screenshots of
-// the same scenes, a setting changed just before a reload survives it, and "?autoplay=1" plays
-// the whole game from its recording, from a fresh save, leaving the player's saves alone.
+// the same scenes, a setting changed just before a reload survives it, a damaged copy of the
+// saves never replaces a good one, a second tab saves nothing, and "?autoplay=1" plays the whole
+// game from its recording, from a fresh save, leaving the player's saves alone.
 //
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
@@ -12,6 +13,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { savesChecks } from './saves-checks.mjs';
 
 const [pageDir, nativeBinary, resources, work] = process.argv.slice(2);
 const W = 768, H = 1024;
@@ -271,6 +273,7 @@ async function main() {
     const third = await waitForScene(page, scenes.title, 60);
     const left = await page.evaluate(() => localStorage.length);
     check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
+    await savesChecks(page, { browser, url, scenes, check, sleep, inspect, waitForScene, touchNode, clickNode });
 
     // The other form of the pictures draws the same title.
     const other = shown[1] === 'astc' ? 'webp' : 'astc';

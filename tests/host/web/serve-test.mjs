@@ -86,3 +86,8 @@ test('nothing outside the folder, nothing but GET and HEAD', async () => {
   assert.equal((await get('/missing.js')).status, 404);
   assert.equal((await get('/index.html', 'br', 'POST')).status, 405);
 });
+
+test('a malformed address is refused, and the server goes on serving', async () => {
+  for (const path of ['/%E0%A4%A', '/%', '/index%ff.html']) assert.equal((await get(path)).status, 400, path);
+  assert.equal((await get('/index.html')).status, 200);
+});

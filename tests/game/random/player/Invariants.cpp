@@ -1,7 +1,10 @@
 #include "tests/game/random/player/Invariants.h"
 
 #include <cmath>
+#include <filesystem>
 
+#include "engine/settings/SettingsFile.h"
+#include "engine/settings/SettingsFiles.h"
 #include "tests/game/bot/Bot.h"
 
 namespace game::random {
@@ -105,6 +108,36 @@ std::optional<Fault> checkSnapshot(const json& s) {
     if (!s["globals"].value("m_bTouchVisible", true) &&
         !visible(bot::Bot::findIn(s["tree"], "m_pShade")))
         return Fault{faults::kLocked, "m_bTouchVisible is false in " + s.value("scene", "?")};
+    return std::nullopt;
+}
+
+std::optional<Fault> checkSavedFile(const std::string& dataDir, const json& snapshot) {
+    if (!snapshot.value("ok", false))
+        return std::nullopt;
+    using engine::settingsfiles::ReadResult;
+    std::string text, why;
+    const std::string file = (std::filesystem::path(dataDir) / "settings").string();
+    json onDisk = json::object();
+    switch (engine::settingsfiles::readFile(file, text, why)) {
+        case ReadResult::Bad:
+            return Fault{faults::kFile, file + ": " + why};
+        case ReadResult::Missing:
+            break;
+        case ReadResult::Ok: {
+            auto values = engine::settingsfile::decode(text, why);
+            if (!values)
+                return Fault{faults::kFile, file + ": " + why};
+            for (const auto& [key, value] : *values)
+                std::visit([&, &key = key](auto v) { onDisk[key] = v; }, value);
+        }
+    }
+    // The snapshot shows every key with its default; the file holds only those written.
+    for (const auto& [key, value] : snapshot["settings"].items()) {
+        const json def = key == "VoiceState" ? json(true) : json(0);
+        if (onDisk.value(key, def) != value)
+            return Fault{faults::kFile, key + " is " + onDisk.value(key, def).dump() +
+                                            " on disk, " + value.dump() + " in the game"};
+    }
     return std::nullopt;
 }
 

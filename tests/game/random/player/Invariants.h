@@ -22,12 +22,17 @@ inline constexpr const char* kSettings = "settings disagree with the globals";
 inline constexpr const char* kNotFinite = "a number is not finite";
 inline constexpr const char* kOpacity = "opacity out of range";
 inline constexpr const char* kLocked = "input locked with no panel up";
+inline constexpr const char* kFile = "the settings file disagrees with the game";
+inline constexpr const char* kSecond = "a second game on the folder shows no sign";
 // Whatever a random player does, the grown-ups' corner stays shut.
 inline constexpr const char* kGrownUps = "the grown-ups' corner opened";
 }  // namespace faults
 
 std::optional<Fault> checkReply(const std::string& command, const nlohmann::json& reply);
 std::optional<Fault> checkSnapshot(const nlohmann::json& snapshot);
+// The settings file in `dataDir` as the next start reads it, against a snapshot of the game that
+// owns the folder (a snapshot waits for the saves): it parses, and it holds what the game holds.
+std::optional<Fault> checkSavedFile(const std::string& dataDir, const nlohmann::json& snapshot);
 
 // The scenes and panels a run has been in, by name ("RabbitScene", "welcome", "panel 3").
 struct Coverage {

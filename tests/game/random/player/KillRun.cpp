@@ -21,9 +21,11 @@ namespace {
 // Progress saved once at the start; no kill may take it away.
 constexpr int kStage1 = 1, kStage2 = 2;
 
+// The game hands its saves to a writer thread; a snapshot waits until they are on disk. After a
+// kill the file must be whole and hold the last drained save or a newer one.
 struct Expected {
-    bool voice = true;                  // the last value whose save was acknowledged
-    std::optional<bool> voiceInFlight;  // a save sent but not answered when the game was killed
+    bool voice = true;                  // the last value drained to disk
+    std::optional<bool> voiceInFlight;  // a save made after that, when the game was killed
 };
 
 class KillRounds {
@@ -100,6 +102,8 @@ class KillRounds {
             }
             expected_.voice = !expected_.voice;
         }
+        if (!agrees(bot.snapshot()))  // drained: these toggles are on disk now
+            return;
         if (rng_.chance(0.8)) {
             // The save happens within the tap's two frames; the kill lands before, during or
             // after it.

@@ -24,14 +24,17 @@ bool isQuery(const std::string& command) {
 }
 
 // A game of its own data folder; the folder goes with it.
+// A second game may share the first one's data folder.
 struct Game {
     testsupport::TempDir data{"meadow-random"};
-    std::string errorLog = (data.path() / "stderr.txt").string();
+    std::string save, errorLog = (data.path() / "stderr.txt").string();
     Bot bot;
-    explicit Game(const GameArgs& args) : bot(bot::gameExecutable(), withData(args), errorLog) {}
+    explicit Game(const GameArgs& args, const std::string& sharedSave = "")
+        : save(sharedSave.empty() ? (data.path() / "save").string() : sharedSave),
+          bot(bot::gameExecutable(), withData(args), errorLog) {}
     GameArgs withData(GameArgs args) const {
-        args.insert(args.begin(), {"--data", (data.path() / "save").string(), "--resources",
-                                   std::string(MC_BUILD_DIR) + "/resources"});
+        args.insert(args.begin(),
+                    {"--data", save, "--resources", std::string(MC_BUILD_DIR) + "/resources"});
         return args;
     }
     std::string log() const {
@@ -64,17 +67,45 @@ void collectVisible(const json& node, Point window, std::vector<VisibleNode>& ou
             collectVisible(child, window, out);
 }
 
+// Who writes the data folder: the owner's snapshots are checked against the file on disk; a
+// second game on the folder must show its sign.
+enum class Role { Owner, Second };
+
 class Player {
   public:
-    Player(Bot& bot, Rng& rng, const RunOptions& options, RunResult& result)
-        : bot_(bot), rng_(rng), options_(options), result_(result) {}
+    Player(Bot& bot, Rng& rng, const RunOptions& options, RunResult& result, std::string save = "",
+           Role role = Role::Owner)
+        : bot_(bot),
+          rng_(rng),
+          options_(options),
+          result_(result),
+          save_(std::move(save)),
+          role_(role) {}
 
     // Looks at the game; false once a fault is found.
     bool look() {
         snapshot_ = bot_.snapshot();
         if (result_.fault)
             return false;
-        if (auto f = checkSnapshot(snapshot_)) {
+        auto f = checkSnapshot(snapshot_);
+        if (!f && role_ == Role::Owner && !save_.empty())
+            f = checkSavedFile(save_, snapshot_);
+        // The sign goes on a scene in the frame after it came, so a scene new since the last look
+        // may not have it yet, nor while the game is paused: missing from one scene over two
+        // frames that ran is a fault.
+        if (!f && role_ == Role::Second && !paused_ && snapshot_["tree"].is_object()) {
+            const long frame = snapshot_.value("frame", 0L);
+            const std::string scene = snapshot_.value("scene", "?");
+            if (Bot::findIn(snapshot_["tree"], "m_pNoSaveSign"))
+                firstMiss_ = -1;
+            else if (firstMiss_ < 0 || scene != missScene_)
+                firstMiss_ = frame, missScene_ = scene;
+            else if (frame - firstMiss_ >= 2)
+                f = Fault{faults::kSecond, "in " + snapshot_.value("scene", "?") + " from frame " +
+                                               std::to_string(firstMiss_) + " to " +
+                                               std::to_string(frame)};
+        }
+        if (f) {
             result_.fault = f;
             return false;
         }
@@ -221,6 +252,10 @@ class Player {
     const RunOptions& options_;
     RunResult& result_;
     json snapshot_;
+    std::string save_;
+    Role role_;
+    long firstMiss_ = -1;  // the frame since which the second game's sign is missing
+    std::string missScene_;
     Point window_{768, 1024};
     bool paused_ = false;
 };
@@ -267,8 +302,21 @@ RunResult playRandomly(const RunOptions& options) {
     Game game(result.args);
     Rng rng(options.seed);
     watch(game.bot, result);
-    Player player(game.bot, rng, options, result);
+    Player player(game.bot, rng, options, result, game.save);
+    // Now and then a second game plays on the same folder, started once the first has it.
+    std::optional<Game> second;
+    Rng secondRng(options.seed ^ 0x5eed);
+    std::optional<Player> other;
     while (result.events < options.events && player.look()) {
+        if (!second && options.seed % 8 == 3) {
+            second.emplace(result.args, game.save);
+            other.emplace(second->bot, secondRng, options, result, "", Role::Second);
+        }
+        if (other && rng.chance(0.25)) {
+            if (!other->look())
+                break;
+            other->oneEvent();
+        }
         player.oneEvent();
         ++result.events;
     }
@@ -349,6 +397,9 @@ std::string writeFault(const RunResult& run, uint64_t seed, const std::string& d
     const std::string base = dir + "/seed-" + std::to_string(seed);
     writeScript(base + ".script", run, seed, run.commands, replayTool);
     const std::string kind = run.fault->kind;
+    // The second game's commands are not in the script: a replay has one game only.
+    if (kind == faults::kSecond)
+        return base + ".script";
     std::vector<std::string> smallest = shrink(run.commands, [&](const auto& commands) {
         auto f = replay(run.args, commands);
         return f && f->kind == kind;

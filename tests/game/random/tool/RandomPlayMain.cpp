@@ -150,8 +150,10 @@ int kills(const Options& o) {
         w.join();
     for (const std::string& f : faults)
         std::printf("FAULT %s\n", f.c_str());
-    std::printf("kills: %d survived of %d (%d while a save was in flight), %zu faults\n",
-                total.load() - int(faults.size()), total.load(), inFlight.load(), faults.size());
+    std::printf(
+        "kills: %d survived of %d (%d while a save was in flight), %zu faults; each time "
+        "the file was whole and held the last drained save or a newer one\n",
+        total.load() - int(faults.size()), total.load(), inFlight.load(), faults.size());
     return faults.empty() ? 0 : 1;
 }
 

@@ -1,0 +1,79 @@
+#include "host/headless/FrameCosts.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace host {
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+template <typename T>
+nlohmann::json medianWorst(std::vector<T> v) {
+    if (v.empty())
+        return nullptr;
+    std::sort(v.begin(), v.end());
+    return {{"median", v[v.size() / 2]}, {"worst", v.back()}};
+}
+
+double micro(double seconds) {
+    return double(int64_t(seconds * 1e7 + 0.5)) / 10;
+}
+
+}  // namespace
+
+void FrameCosts::add(const std::string& scene, const engine::FrameTimes& times, bool saved,
+                     bool drawn, const FrameDraw& draw) {
+    auto [it, fresh] = scenes_.try_emplace(scene);
+    if (fresh)
+        order_.push_back(scene);
+    Scene& s = it->second;
+    double us = micro(times.logic);
+    // A frame that builds a scene or saves is counted on its own, not among the scene's frames.
+    if (times.sceneChanged)
+        s.builds.push_back(us);
+    else if (saved)
+        s.saves.push_back(us);
+    else
+        s.logic.push_back(us);
+    if (drawn) {
+        if (draw.batches && draw.calls > s.worstCalls) {
+            s.worstCalls = draw.calls;
+            s.busiest = nlohmann::json::array();
+            for (const auto& [texture, quads] : *draw.batches)
+                s.busiest.push_back(texture + " x" + std::to_string(quads));
+        }
+        s.calls.push_back(draw.calls);
+        s.switches.push_back(draw.textureSwitches);
+        s.textureBytes = std::max(s.textureBytes, draw.textureBytes);
+    }
+}
+
+nlohmann::json FrameCosts::report() const {
+    nlohmann::json scenes = nlohmann::json::array();
+    for (const std::string& name : order_) {
+        const Scene& s = scenes_.at(name);
+        scenes.push_back({{"scene", name},
+                          {"frames", s.logic.size() + s.builds.size() + s.saves.size()},
+                          {"logicUs", medianWorst(s.logic)},
+                          {"buildsUs", s.builds},
+                          {"savesUs", s.saves},
+                          {"drawCalls", medianWorst(s.calls)},
+                          {"textureSwitches", medianWorst(s.switches)},
+                          {"busiestBatches", s.busiest},
+                          {"textureMiB", double(s.textureBytes) / kMiB}});
+    }
+    return {{"scenes", scenes}, {"peakRssMiB", peakResidentMiB()}};
+}
+
+double peakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+}  // namespace host

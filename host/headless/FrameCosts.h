@@ -1,0 +1,52 @@
+#pragma once
+// What each frame of a headless run cost, kept per scene and written out as one JSON report when
+// the run ends (`--costs FILE`): game-logic time per frame, the frames that built a scene or saved
+// the settings on their own, draw calls, texture switches and resident texture bytes, and the
+// process's peak resident memory.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Director.h"
+
+namespace host {
+
+struct FrameDraw {
+    int calls = 0;
+    int textureSwitches = 0;
+    size_t textureBytes = 0;
+    // Each draw call's texture and quads, in drawing order.
+    const std::vector<std::pair<std::string, uint32_t>>* batches = nullptr;
+};
+
+class FrameCosts {
+  public:
+    // One frame, in the scene running after it. `drawn` is false where nothing was drawn.
+    void add(const std::string& scene, const engine::FrameTimes& times, bool saved, bool drawn,
+             const FrameDraw& draw);
+
+    // Per scene, in the order the scenes first ran: frames, logic µs (median, worst; builds and
+    // saves aside), each build and each save in µs, draw calls and texture switches (median,
+    // worst) with the batches of the first frame with the most calls, resident texture MiB
+    // (worst); and the peak RSS in MiB.
+    nlohmann::json report() const;
+
+  private:
+    struct Scene {
+        std::vector<double> logic, builds, saves;
+        std::vector<int> calls, switches;
+        nlohmann::json busiest;
+        int worstCalls = -1;
+        size_t textureBytes = 0;
+    };
+    std::vector<std::string> order_;
+    std::map<std::string, Scene> scenes_;
+};
+
+// The process's peak resident set so far, in MiB (0 where /proc is not there).
+double peakResidentMiB();
+
+}  // namespace host
