@@ -98,7 +98,7 @@ std::optional<Fault> checkSnapshot(const json& s) {
     // Seen up, or opened and shut again since the last look.
     if (bot::Bot::findIn(s["tree"], "m_pGrownUps"))
         return Fault{faults::kGrownUps, "in " + s.value("scene", "?")};
-    if (s["log"].is_array())
+    if (s.contains("log") && s["log"].is_array())
         for (const json& line : s["log"])
             if (line.is_string() &&
                 line.get<std::string>().find("the corner opens") != std::string::npos)
