@@ -15,13 +15,19 @@ SOAK_SAVES ?= 10000
 # Short runs from a fresh start, most of their time on the title, where the grown-ups' gate is.
 SOAK_GATE_RUNS ?= 10000
 
+# The phone library's trees: for this machine (its checks) and for each ARM processor.
+HOST_TRIPLE := $(shell gcc -dumpmachine)
+ARM_TRIPLES := aarch64-linux-gnu arm-linux-gnueabihf
+LIB_ROOT := build
+TEST_ARM_ROOT := build/test-arm
+
+.PHONY: setup assets test golden bench run build release soak contact-sheet fuzz clean web serve-web arm test-arm lib-check
+
 # The page's first load, timed under a phone's connection (the browser test counts its bytes).
 .PHONY: bench-web
 bench-web: web
 	cd tests/host/web && { [ -f node_modules/.package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; }
 	node bench/web/first-load.mjs $(WEB_DIR)/page
-
-.PHONY: setup assets test golden bench run build release soak contact-sheet fuzz clean web serve-web
 
 setup:
 	@bash tools/setup.sh
@@ -46,8 +52,14 @@ build: setup assets $(ASAN_DIR)/CMakeCache.txt
 release: setup $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) -j $(JOBS)
 
+# The phone library unsanitized for this machine and for arm64, for their checks and the arm64
+# play under qemu among the tests.
+lib-check: setup assets
+	JOBS=$(JOBS) bash tools/target-build.sh $(HOST_TRIPLE) $(LIB_ROOT)/lib-$(HOST_TRIPLE) $(REL_DIR)/resources --library
+	JOBS=$(JOBS) bash tools/target-build.sh aarch64-linux-gnu $(LIB_ROOT)/lib-aarch64-linux-gnu $(REL_DIR)/resources --jvm
+
 # The browser test among them needs the page.
-test: build web
+test: build web lib-check
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
@@ -98,6 +110,26 @@ web: setup $(REL_DIR)/CMakeCache.txt
 
 serve-web: web
 	node host/web/serve.mjs $(WEB_DIR)/page $(WEB_PORT)
+
+# libmeadowclinic.so (and the headless host) for arm64 and armhf with Debian's cross compilers;
+# the pictures and sounds come from the native release build. arm64's sysroot carries the JVM: its
+# JNI suite runs under qemu too.
+arm: setup $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) --target assets -j $(JOBS)
+	@for t in $(ARM_TRIPLES); do \
+	  JOBS=$(JOBS) bash tools/target-build.sh $$t $(LIB_ROOT)/lib-$$t $(REL_DIR)/resources \
+	    $$([ $$t = aarch64-linux-gnu ] && echo --jvm) || exit 1; \
+	  echo "arm: $(LIB_ROOT)/lib-$$t/host/android/libmeadowclinic.so"; \
+	  bash tools/check-library.sh $(LIB_ROOT)/lib-$$t/host/android/libmeadowclinic.so $$t- || exit 1; \
+	done
+
+# The engine, game, headless and JNI suites built for arm64 and run under qemu-aarch64; for armhf
+# all but the JNI ones (a JVM starts in about 1,000 s under qemu-arm).
+test-arm: arm
+	JOBS=$(JOBS) bash tools/target-build.sh aarch64-linux-gnu $(TEST_ARM_ROOT)/aarch64-linux-gnu $(REL_DIR)/resources --tests --jvm
+	GALLIUM_DRIVER=softpipe ctest --test-dir $(TEST_ARM_ROOT)/aarch64-linux-gnu --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) bash tools/target-build.sh arm-linux-gnueabihf $(TEST_ARM_ROOT)/arm-linux-gnueabihf $(REL_DIR)/resources --tests
+	GALLIUM_DRIVER=softpipe ctest --test-dir $(TEST_ARM_ROOT)/arm-linux-gnueabihf --output-on-failure -j $(JOBS) -E AndroidJvm
 
 clean:
 	rm -rf build

@@ -49,7 +49,12 @@ function(mc_add_test)
   if(NOT T_COST)
     set(T_COST 0)
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES COST ${T_COST})
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # Under qemu a JVM alone takes many minutes to start and play.
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 300 PROPERTIES COST ${T_COST} TIMEOUT 3600)
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES COST ${T_COST})
+  endif()
 endfunction()
 
 # mc_add_bench(NAME target SOURCES ... LIBS ...)

@@ -9,7 +9,7 @@ set -euo pipefail
 build=$1
 resources=$(realpath "$2")
 export NODE_PATH=/usr/share/nodejs
-libs=$(bash "$(dirname "$0")/web-libs.sh")
+libs=$(bash "$(dirname "$0")/c-libs.sh" web)
 # Only ours: the machine's own (native) libraries must not be found.
 export PKG_CONFIG_LIBDIR="$libs" PKG_CONFIG_PATH=
 

@@ -24,6 +24,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # The web build and its browser test; dpkg-dev unpacks the libraries' source packages.
   emscripten dpkg-dev chromium
+  # The library for ARM phones (make arm) and its tests under emulation (make test-arm).
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user
 )
 # A node from elsewhere brings its own npm; Debian's would fight it.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then

@@ -27,23 +27,30 @@ void Director::replaceScene(const RefPtr<Scene>& scene) {
     pending_ = scene;
 }
 
+void Director::queue(const InputEvent& event) {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    input_.push_back(event);
+}
 void Director::queueTouch(TouchPhase phase, int id, Vec2 p) {
-    input_.push_back({InputEvent::TouchEvent, phase, id, p});
+    queue({InputEvent::TouchEvent, phase, id, p});
 }
 void Director::queueBackKey() {
-    input_.push_back({InputEvent::BackKey, TouchPhase::Began, 0, {}});
+    queue({InputEvent::BackKey, TouchPhase::Began, 0, {}});
 }
 void Director::queueBackground() {
-    input_.push_back({InputEvent::Background, TouchPhase::Began, 0, {}});
+    queue({InputEvent::Background, TouchPhase::Began, 0, {}});
 }
 void Director::queueForeground() {
-    input_.push_back({InputEvent::Foreground, TouchPhase::Began, 0, {}});
+    queue({InputEvent::Foreground, TouchPhase::Began, 0, {}});
 }
 
 void Director::deliverInput() {
     // Events queued by a handler wait for the next frame.
     std::deque<InputEvent> events;
-    events.swap(input_);
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        events.swap(input_);
+    }
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputEvent::TouchEvent:
@@ -169,7 +176,10 @@ void Director::reset() {
     pending_ = nullptr;
     keysHeld_.clear();
     endScene(running_);
-    input_.clear();
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        input_.clear();
+    }
     frames_ = 0;
     elapsed_ = 0;
     animating_ = true;

@@ -8,6 +8,7 @@
 // While the animation is stopped (the app is in the background) only step 1 runs.
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/ActionManager.h"
@@ -49,6 +50,7 @@ class Director {
     bool isAnimating() const { return animating_; }
 
     // ---- Input, queued by the host and delivered at the start of the next frame ---------------
+    // Any thread may queue (a phone delivers touches on its UI thread); frame() drains on its own.
     void queueTouch(TouchPhase phase, int id, Vec2 windowPoint);
     void queueBackKey();
     // Keys held down on a keyboard, kept up to date by a host that has one: letters as their
@@ -102,6 +104,7 @@ class Director {
         int id = 0;
         Vec2 location;
     };
+    void queue(const InputEvent& event);
     void deliverInput();
     bool applySceneChange();
     void runFrame(double dt, FrameTimes* times);
@@ -111,6 +114,7 @@ class Director {
     RefPtr<Scene> running_, pending_;
     double animationInterval_ = 1.0 / 60;
     bool animating_ = true;
+    std::mutex inputMutex_;
     std::deque<InputEvent> input_;
     uint64_t frames_ = 0;
     double elapsed_ = 0;

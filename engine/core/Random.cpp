@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -13,8 +15,14 @@ Random& Random::shared() {
     return instance;
 }
 
-void Random::seed(long value) {
+void Random::seed(int64_t value) {
     state_ = ((uint64_t(uint32_t(value)) << 16) | 0x330E) & kMask;
+}
+
+void Random::seedFromSeconds(double seconds) {
+    // Only the low 32 bits are kept, so whole seconds modulo 2^32 seed the same as the seconds do.
+    seed(std::isfinite(seconds) ? int64_t(uint64_t(std::fmod(std::trunc(seconds), 0x1p32) + 0x1p32))
+                                : 0);
 }
 
 long Random::next() {

@@ -8,8 +8,11 @@ namespace engine {
 class Random {
   public:
     static Random& shared();
-    // As srand48: the high 32 bits of the state come from the seed, the low 16 are 0x330E.
-    void seed(long value);
+    // As srand48: the high 32 bits of the state come from the seed's low 32, the low 16 are 0x330E.
+    // 64 bits wide on every target: a seconds count passes 2^31 in 2038.
+    void seed(int64_t value);
+    // Seeds from a clock's seconds; a value no integer holds (not finite) seeds 0.
+    void seedFromSeconds(double seconds);
     // As lrand48: a non-negative 31-bit integer.
     long next();
     uint64_t state() const { return state_; }

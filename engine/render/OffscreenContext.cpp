@@ -170,6 +170,11 @@ bool OffscreenContext::makeCurrent() {
     return true;
 }
 
+void OffscreenContext::release() {
+    if (context_ && eglGetCurrentContext() == context_)
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 bool OffscreenContext::resize(int pixelW, int pixelH) {
     if (!context_)
         return false;

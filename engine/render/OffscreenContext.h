@@ -20,6 +20,8 @@ class OffscreenContext {
 
     // Makes this context current on the calling thread.
     bool makeCurrent();
+    // Lets go of the context on the calling thread, so that another thread can make it current.
+    void release();
     // A new drawing surface of another size; GL objects survive.
     bool resize(int pixelW, int pixelH);
     // Throws the context away and makes a new one, as a device does when the surface is recreated:

@@ -75,7 +75,7 @@ Sprite* MainScene::addSprite(const char* frame, const char* name, float scale, i
 bool MainScene::init() {
     const Layout L = Layout::current();
     const float u = float(L.u), v = float(L.v);
-    Random::shared().seed(long(director().now()));
+    Random::shared().seedFromSeconds(director().now());
 
     audio().playMusic("stagemainback.mp3", true);
     if (!m_bVoiceOpen)

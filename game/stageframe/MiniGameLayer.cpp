@@ -48,7 +48,7 @@ bool MiniGameLayer::init() {
     audio().playMusic("stage4back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
-    Random::shared().seed(long(director().now()));
+    Random::shared().seedFromSeconds(director().now());
     m_sizeWin = director().windowSize();
     m_nCountDown = m_bGentleGames ? kGentleClockSeconds : kClockSeconds;
     if (!setUpPlay())

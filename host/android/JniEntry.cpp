@@ -4,7 +4,9 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -20,15 +22,18 @@
 #include "game/app/SceneFactory.h"
 #include "game/app/Snapshot.h"
 #include "host/common/GameSession.h"
+#include "host/common/Letterbox.h"
 
 namespace {
 
-// Everything the library keeps for the host, made on the render thread by the first
-// initialisation and kept for the life of the process.
+// The largest surface side drawn, as the headless host's --size allows.
+constexpr int kMaxSurfaceSide = 16384;
+
+// Everything the library keeps for the host, made by the first initialisation with a real size and
+// kept for the life of the process.
 struct AndroidHost {
     engine::JniHostBridge bridge;
     host::Options options;
-    engine::Size window;
     // The activity's player when it handed one over, else the silent recorder.
     std::unique_ptr<engine::Audio> audio;
     std::unique_ptr<host::GameSession> session;
@@ -36,6 +41,33 @@ struct AndroidHost {
     // one stands in.
     std::unique_ptr<engine::OffscreenContext> offscreen;
     std::unique_ptr<engine::Renderer> renderer;
+    // Taken by every nativeInit and by what must see the session whole from another thread.
+    std::mutex initMutex;
+    // While frames come with times that are no times, one log line for the whole run of them.
+    bool badFrameRun = false;
+
+    // The game's window in points and the surface in pixels: touches come from any thread.
+    host::Letterbox box() {
+        std::lock_guard<std::mutex> lock(viewMutex_);
+        return host::fitPicture(game_, surface_.width, surface_.height);
+    }
+    engine::Size game() {
+        std::lock_guard<std::mutex> lock(viewMutex_);
+        return game_;
+    }
+    engine::Size surface() {
+        std::lock_guard<std::mutex> lock(viewMutex_);
+        return surface_;
+    }
+    void setView(engine::Size game, engine::Size surface) {
+        std::lock_guard<std::mutex> lock(viewMutex_);
+        game_ = game;
+        surface_ = surface;
+    }
+
+  private:
+    std::mutex viewMutex_;
+    engine::Size game_, surface_;
 };
 
 AndroidHost& android() {
@@ -62,14 +94,28 @@ std::string toString(JNIEnv* env, jstring s) {
     return out;
 }
 
-void firstInit(AndroidHost& a, int w, int h) {
-    a.window = {float(w), float(h)};
-    a.options.size = a.window;
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
-        a.offscreen = std::make_unique<engine::OffscreenContext>(w, h);
-        if (!a.offscreen->ok())
-            engine::log("android: no drawing surface and no offscreen one; nothing is drawn");
-    }
+// The surface as drawn: a negative side is none, a side past the cap is cut to it.
+engine::Size checkedSurface(int w, int h) {
+    int cw = std::clamp(w, 0, kMaxSurfaceSide), ch = std::clamp(h, 0, kMaxSurfaceSide);
+    if (cw != w || ch != h)
+        engine::log("android: a %dx%d surface is drawn at %dx%d (at most %d on a side)", w, h, cw,
+                    ch, kMaxSurfaceSide);
+    return {float(cw), float(ch)};
+}
+
+// Where the host has no context of its own, an offscreen one of the surface's size stands in; it
+// is let go at the end of each init, so that whichever thread draws next can take it.
+void makeOffscreen(AndroidHost& a, engine::Size surface) {
+    a.offscreen =
+        std::make_unique<engine::OffscreenContext>(int(surface.width), int(surface.height));
+    if (!a.offscreen->ok())
+        engine::log("android: no drawing surface and no offscreen one; nothing is drawn");
+}
+
+void firstInit(AndroidHost& a, engine::Size surface) {
+    a.options.size = surface;
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT)
+        makeOffscreen(a, surface);
     if (!a.audio)
         a.audio = std::make_unique<engine::RecordingAudio>();
     engine::setAudio(a.audio.get());
@@ -79,16 +125,32 @@ void firstInit(AndroidHost& a, int w, int h) {
     a.renderer = std::make_unique<engine::Renderer>();
     a.renderer->installRestoreHook(engine::director());
     a.session->drawWith(a.renderer.get());
-    a.session->surfaceCreated(a.window);
+    a.session->surfaceCreated(surface);
+    // The game keeps the window its first surface gave it; later surfaces show it letterboxed.
+    a.setView(engine::director().windowSize(), surface);
 }
 
-// The surface was made anew: every GL object of the old one is gone.
-void reinit(AndroidHost& a, int w, int h) {
-    a.window = {float(w), float(h)};
+// The surface was made anew, perhaps at another size: every GL object of the old one is gone.
+void reinit(AndroidHost& a, engine::Size surface) {
+    a.setView(a.game(), surface);
     if (a.offscreen)
-        a.offscreen->recreate();
+        makeOffscreen(a, surface);
     a.renderer->contextLost();
-    a.session->surfaceCreated(a.window);
+    a.session->surfaceCreated(a.game());
+}
+
+// Not a number, infinite or negative: no time passes, with one line for each run of such frames.
+// A stalled render thread must not make the game jump either.
+double frameSeconds(AndroidHost& a, float dt) {
+    if (std::isfinite(dt) && dt >= 0) {
+        a.badFrameRun = false;
+        return std::min(double(dt), 0.1);
+    }
+    if (!a.badFrameRun)
+        engine::log("android: frame time %g refused; the game stands still until a good one",
+                    double(dt));
+    a.badFrameRun = true;
+    return 0;
 }
 
 void draw(AndroidHost& a) {
@@ -97,7 +159,15 @@ void draw(AndroidHost& a) {
         return;
     if (a.offscreen && !a.offscreen->makeCurrent())
         return;
-    a.renderer->render(*scene, int(a.window.width), int(a.window.height));
+    const engine::Size surface = a.surface();
+    if (surface.width <= 0 || surface.height <= 0)
+        return;
+    // GL counts rows from the bottom; the box is measured from the top.
+    host::Letterbox box = a.box();
+    engine::PixelRect picture{int(std::lround(box.left)),
+                              int(std::lround(surface.height - box.top - box.height)),
+                              int(std::lround(box.width)), int(std::lround(box.height))};
+    a.renderer->render(*scene, int(surface.width), int(surface.height), picture);
 }
 
 engine::Node* stageLayer() {
@@ -125,6 +195,7 @@ JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeSetAudi
                                                                                   jclass,
                                                                                   jobject player) {
     AndroidHost& a = android();
+    std::lock_guard<std::mutex> lock(a.initMutex);
     // Once the game runs, its player is used on the render thread: no swapping it from another.
     if (a.session) {
         engine::log("android: a sound player handed over after the first init is not used");
@@ -139,10 +210,19 @@ JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeSetAudi
 JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeInit(JNIEnv*, jclass,
                                                                               jint w, jint h) {
     AndroidHost& a = android();
-    if (!a.session)
-        firstInit(a, w, h);
+    std::lock_guard<std::mutex> lock(a.initMutex);
+    const engine::Size surface = checkedSurface(w, h);
+    if (a.session)
+        reinit(a, surface);
+    else if (surface.width > 0 && surface.height > 0)
+        firstInit(a, surface);
     else
-        reinit(a, w, h);
+        engine::log(
+            "android: a %dx%d surface does not start the game; the first one with a size "
+            "does",
+            w, h);
+    if (a.offscreen)
+        a.offscreen->release();
 }
 
 JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeFrame(JNIEnv*, jclass,
@@ -150,8 +230,7 @@ JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeFrame(J
     AndroidHost& a = android();
     if (!a.session)
         return;
-    // A stalled render thread must not make the game jump.
-    engine::director().frame(std::clamp(double(dt), 0.0, 0.1));
+    engine::director().frame(frameSeconds(a, dt));
     draw(a);
 }
 
@@ -160,8 +239,11 @@ JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeTouch(J
                                                                                jfloat x, jfloat y) {
     if (phase < 0 || phase > 3)
         return;
-    // The platform counts from the top-left; the game from the bottom-left.
-    engine::director().queueTouch(engine::TouchPhase(phase), id, {x, android().window.height - y});
+    // Through the box the picture is drawn in, from the platform's top-left origin to the game's
+    // bottom-left one.
+    AndroidHost& a = android();
+    engine::director().queueTouch(engine::TouchPhase(phase), id,
+                                  host::toGamePoint(a.box(), a.game(), x, y));
 }
 
 JNIEXPORT void JNICALL Java_org_meadowclinic_engine_ClinicRenderer_nativeBackKey(JNIEnv*, jclass) {
@@ -191,7 +273,9 @@ Java_org_meadowclinic_engine_ClinicRenderer_nativeNodeCentre(JNIEnv* env, jclass
     if (!node)
         return nullptr;
     engine::Rect box = node->worldBoundingBox();
-    const jfloat centre[2] = {box.midX(), android().window.height - box.midY()};
+    AndroidHost& a = android();
+    engine::Vec2 at = host::toWindowPoint(a.box(), a.game(), {box.midX(), box.midY()});
+    const jfloat centre[2] = {at.x, at.y};
     jfloatArray out = env->NewFloatArray(2);
     if (out)
         env->SetFloatArrayRegion(out, 0, 2, centre);

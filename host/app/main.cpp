@@ -7,8 +7,10 @@
 #include "engine/core/Log.h"
 #include "host/common/GameHooks.h"
 #include "host/common/Options.h"
-#include "host/desktop/DesktopHost.h"
 #include "host/headless/HeadlessHost.h"
+#ifndef MC_HEADLESS_ONLY
+#include "host/desktop/DesktopHost.h"
+#endif
 
 int main(int argc, char** argv) {
     // Pictures come and go in buffers of megabytes: a fixed threshold keeps each in its own
@@ -23,5 +25,13 @@ int main(int argc, char** argv) {
     const host::Options& options = std::get<host::Options>(parsed);
     engine::LogBuffer::shared().setVerbose(options.verbose);
     host::GameHooks hooks = options.emptyGame ? host::emptyGameHooks() : host::gameHooks();
+#ifdef MC_HEADLESS_ONLY
+    if (!options.headless) {
+        std::cerr << "meadow-clinic: this build has no window; run it with --headless\n";
+        return 2;
+    }
+    return host::runHeadless(options, hooks);
+#else
     return options.headless ? host::runHeadless(options, hooks) : host::runDesktop(options, hooks);
+#endif
 }

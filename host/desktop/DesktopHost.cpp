@@ -15,9 +15,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "host/common/GameSession.h"
+#include "host/common/Letterbox.h"
 #include "host/desktop/Autoplay.h"
 #include "host/desktop/ExitDialog.h"
-#include "host/desktop/Letterbox.h"
 #include "host/desktop/WindowIcon.h"
 
 namespace host {

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Actions.h"
@@ -247,6 +248,40 @@ TEST_F(InputTest, BackgroundStopsTheFrameAndForegroundResumesIt) {
     EXPECT_EQ(ticks, 1);
     driver->resume();
     EXPECT_EQ(ticks, 2);
+}
+
+// A phone delivers touches on its UI thread while the render thread runs frames: nothing queued
+// from two other threads is lost or delivered out of its thread's order.
+TEST_F(InputTest, InputQueuedFromTwoThreadsWhileFramesRunArrivesWhole) {
+    layer->setBackKeyEnabled(true);
+    constexpr int kRounds = 400;
+    std::thread fingers([] {
+        for (int i = 0; i < kRounds; ++i) {
+            director().queueTouch(TouchPhase::Began, 1, {10, 10});
+            director().queueTouch(TouchPhase::Moved, 1, {20, 20});
+            director().queueTouch(TouchPhase::Ended, 1, {20, 20});
+        }
+    });
+    std::thread keys([] {
+        for (int i = 0; i < kRounds; ++i)
+            director().queueBackKey();
+    });
+    for (int i = 0; i < 200; ++i)
+        driver->frames(1);
+    fingers.join();
+    keys.join();
+    driver->frames(1);
+
+    std::vector<std::string> touches;
+    int backs = 0;
+    for (const std::string& e : layer->events)
+        e == "back" ? void(++backs) : touches.push_back(e);
+    EXPECT_EQ(backs, kRounds);
+    ASSERT_EQ(touches.size(), size_t(3 * kRounds));
+    for (size_t i = 0; i < touches.size(); i += 3)
+        ASSERT_EQ((std::vector<std::string>(touches.begin() + i, touches.begin() + i + 3)),
+                  (std::vector<std::string>{"began", "moved", "ended"}))
+            << "round " << i / 3;
 }
 
 }  // namespace

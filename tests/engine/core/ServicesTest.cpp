@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -132,6 +133,23 @@ TEST(RandomTest, MatchesTheCLibraryGenerator) {
         r.seed(seed);
         for (int i = 0; i < 100; ++i)
             ASSERT_EQ(r.next(), lrand48()) << "seed " << seed;
+    }
+}
+
+// A clock's seconds seed as their whole seconds' low 32 bits did on a 64-bit build, on every
+// target and past 2038; what no integer holds seeds 0 rather than anything undefined.
+TEST(RandomTest, SeedsFromAClockOnEveryTargetAndAfter2038) {
+    const struct {
+        double seconds;
+        int64_t as;
+    } cases[] = {{1700000000.7, 1700000000}, {2208988800.0, 2208988800},  // 2040
+                 {4294967296.0 + 5, 5},      {-1.0, 0xFFFFFFFF},
+                 {std::nan(""), 0},          {HUGE_VAL, 0}};
+    for (const auto& c : cases) {
+        Random fromClock, fromInteger;
+        fromClock.seedFromSeconds(c.seconds);
+        fromInteger.seed(c.as);
+        EXPECT_EQ(fromClock.state(), fromInteger.state()) << c.seconds;
     }
 }
 

@@ -14,12 +14,15 @@ namespace {
 struct DriverRun {
     int failures = -1;
     int audioCalls = 0;
+    int badRuns = 0;  // the seam driver's runs of bad frame times
     std::string out;  // the driver's report and any JNI warnings
     std::string err;  // the library's log
 };
 
-// Runs HostDriver.run in a new JVM, JNI checks on, with the class path and the driver's options.
-DriverRun runDriver(const std::string& classPath, const std::vector<std::string>& flags) {
+// Runs the driver class's run() in a new JVM, JNI checks on, with the class path and the
+// driver's options.
+DriverRun runDriver(const std::string& classPath, const std::vector<std::string>& flags,
+                    const char* driverClass = "HostDriver") {
     DriverRun result;
     std::string cp = "-Djava.class.path=" + classPath;
     std::string checks = "-Xcheck:jni";
@@ -49,7 +52,7 @@ DriverRun runDriver(const std::string& classPath, const std::vector<std::string>
         env->SetObjectArrayElement(jargs, jsize(i), arg);
         env->DeleteLocalRef(arg);
     }
-    jclass driver = env->FindClass("HostDriver");
+    jclass driver = env->FindClass(driverClass);
     if (!driver) {
         env->ExceptionDescribe();
         return result;
@@ -64,8 +67,13 @@ DriverRun runDriver(const std::string& classPath, const std::vector<std::string>
             }
         });
     });
-    result.audioCalls =
-        env->GetStaticIntField(driver, env->GetStaticFieldID(driver, "audioCalls", "I"));
+    auto staticInt = [&](jclass c, const char* name) {
+        return env->GetStaticIntField(c, env->GetStaticFieldID(c, name, "I"));
+    };
+    jclass host = env->FindClass("HostDriver");
+    result.audioCalls = staticInt(host, "audioCalls");
+    if (std::string(driverClass) != "HostDriver")
+        result.badRuns = staticInt(driver, "badRuns");
     // The library's render-thread state lives until the process ends, as it does on a device.
     return result;
 }
@@ -94,6 +102,25 @@ TEST(AndroidJvm, ABrokenSoundPlayerCostsOneLogLinePerCall) {
     EXPECT_EQ(testsupport::linesWith(run.err, "audio: the Java player's"), run.audioCalls)
         << run.err;
     EXPECT_EQ(testsupport::linesWith(run.err, "audio: "), run.audioCalls);
+}
+
+// Each misuse found by driving the library as a careless host would: a surface of no size first,
+// two first inits at once, bad frame times, surfaces resized and turned, touches from other
+// threads with a second finger resting, and a cancelled drag.
+TEST(AndroidJvm, TheLibrarySurvivesAHostThatMisusesIt) {
+    DriverRun run = runDriver(kWithActivity, {"--misuse"}, "SeamDriver");
+    expectCleanRun(run);
+    EXPECT_EQ(testsupport::linesWith(run.err, "does not start the game"), 1) << run.err;
+    EXPECT_EQ(run.badRuns, 2);
+    EXPECT_EQ(testsupport::linesWith(run.err, "android: frame time"), run.badRuns) << run.err;
+}
+
+TEST(AndroidJvm, ASurfaceLargerThanAnyDrawnIsCappedWithOneLine) {
+    DriverRun run = runDriver(kWithActivity, {"--huge"}, "SeamDriver");
+    expectCleanRun(run);
+    EXPECT_EQ(
+        testsupport::linesWith(run.err, "android: a 40000x1000 surface is drawn at 16384x1000"), 1)
+        << run.err;
 }
 
 }  // namespace

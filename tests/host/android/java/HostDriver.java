@@ -15,12 +15,12 @@ import org.meadowclinic.engine.ClinicRenderer;
  * silent one). Returns the number of failed checks.
  */
 public final class HostDriver {
-    private static final int W = 768;
-    private static final int H = 1024;
+    static final int W = 768;
+    static final int H = 1024;
     private static final float DT = 1f / 60f;
-    private static int failures = 0;
-    private static String resources;
-    private static RecordingPlayer player;
+    static int failures = 0;
+    static String resources;
+    static RecordingPlayer player;
     private static int heard;
 
     /** How many calls the sound player received, for the native side to compare with its log. */
@@ -134,12 +134,12 @@ public final class HostDriver {
         check("stage 1 still running", ClinicRenderer.nativeSceneName().equals("RabbitScene"));
     }
 
-    private static String sound(String name) {
+    static String sound(String name) {
         return resources + "/music/" + name;
     }
 
     // The player's calls since the last look are exactly these.
-    private static void heard(String what, String... expected) {
+    static void heard(String what, String... expected) {
         List<String> fresh = new ArrayList<>(player.calls.subList(heard, player.calls.size()));
         heard = player.calls.size();
         if (!fresh.equals(List.of(expected))) {
@@ -148,7 +148,7 @@ public final class HostDriver {
         }
     }
 
-    private static void backgroundAndBack() {
+    static void backgroundAndBack() {
         ClinicRenderer.nativePause();
         frames(2);
         ClinicRenderer.nativeResume();
@@ -176,13 +176,13 @@ public final class HostDriver {
         return n;
     }
 
-    private static void frame() { ClinicRenderer.nativeFrame(DT); }
+    static void frame() { ClinicRenderer.nativeFrame(DT); }
 
-    private static void frames(int n) {
+    static void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
 
-    private static boolean tapNode(String name) {
+    static boolean tapNode(String name) {
         float[] at = ClinicRenderer.nativeNodeCentre(name);
         check(name + " found", at != null);
         if (at == null) return false;
@@ -193,7 +193,7 @@ public final class HostDriver {
         return true;
     }
 
-    private static void drag(float[] from, float[] to) {
+    static void drag(float[] from, float[] to) {
         ClinicRenderer.nativeTouch(ClinicRenderer.TOUCH_BEGAN, 1, from[0], from[1]);
         frame();
         for (int i = 1; i <= 10; ++i) {
@@ -205,7 +205,7 @@ public final class HostDriver {
         frame();
     }
 
-    private static void check(String what, boolean ok) {
+    static void check(String what, boolean ok) {
         if (!ok) {
             System.out.println("FAILED: " + what);
             ++failures;

@@ -1,4 +1,4 @@
-#include "host/desktop/Letterbox.h"
+#include "host/common/Letterbox.h"
 
 #include <algorithm>
 
@@ -20,6 +20,10 @@ engine::Vec2 toGamePoint(const Letterbox& box, engine::Size game, float x, float
     float gx = std::clamp((x - box.left) / box.scale, 0.f, game.width);
     float gy = std::clamp((y - box.top) / box.scale, 0.f, game.height);
     return {gx, game.height - gy};
+}
+
+engine::Vec2 toWindowPoint(const Letterbox& box, engine::Size game, engine::Vec2 point) {
+    return {box.left + point.x * box.scale, box.top + (game.height - point.y) * box.scale};
 }
 
 }  // namespace host
