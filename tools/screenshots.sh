@@ -26,7 +26,8 @@ play() {
 }
 
 # Every scene at one size into folder $2: title, map, and each stage after its welcome card (a
-# treatment stage, also with the card up) or once a mini-game's first things are in sight.
+# treatment stage, also with the card up and with a tool held up to show its hint arrow) or once a
+# mini-game's first things are in sight.
 shoot() {
   local size=$1 dest=$2
   mkdir -p "$dest"
@@ -38,11 +39,13 @@ wait 1.5
 shot map.png
 SCRIPT
   mv "$work/title.png" "$work/map.png" "$dest/"
-  local stages=("1 rabbit treatment" "2 fruit 4.6" "3 girl treatment" "4 monkey 3" "5 bear treatment")
+  # A treatment stage's row names the tool held up for its hint arrow's picture.
+  local stages=("1 rabbit treatment m_pGlasses" "2 fruit 4.6" "3 girl treatment m_pScissors"
+    "4 monkey 3" "5 bear treatment m_pIce")
   for row in "${stages[@]}"; do
-    read -r n name when <<<"$row"
+    read -r n name when tool <<<"$row"
     if [ "$when" = treatment ]; then
-      steps=$'wait 0.5\nshot '"$name"$'-welcome.png\ntapnode m_pWelcomeClose\nwait 1.5'
+      steps=$'wait 0.5\nshot '"$name"$'-welcome.png\ntapnode m_pWelcomeClose\nwait 1.5\nfind '"$tool"
     else
       steps="wait $when"
     fi
@@ -60,6 +63,25 @@ SCRIPT
       echo "screenshots: stage $n ($name) skipped: no scene for it in this build" >&2
       continue
     fi
+    if [ "$when" = treatment ]; then
+      # The same play again, this time holding the tool where the first found it.
+      local at
+      at=$(python3 -c 'import json,sys
+found = [json.loads(l)["node"] for l in open(sys.argv[1]) if "node" in json.loads(l)]
+x, y, w, h = found[-1]["box"]; print(x + w / 2, y + h / 2)' "$work/replies.jsonl")
+      play "$size" <<SCRIPT
+wait 3.5
+tapnode m_pStartItem
+wait 1.5
+tapnode m_pStageItem$n
+wait 0.5
+$steps
+down $at
+wait 0.4
+shot $name-arrow.png
+up $at
+SCRIPT
+    fi
     mv "$work/$name"*.png "$dest/"
   done
   echo "screenshots: $dest at $size"
@@ -73,7 +95,8 @@ fi
 for size in "${sizes[@]}"; do
   shoot "$size" "$work/$size"
   shots=()
-  for name in title map rabbit-welcome rabbit fruit girl-welcome girl monkey bear-welcome bear; do
+  for name in title map rabbit-welcome rabbit rabbit-arrow fruit girl-welcome girl girl-arrow \
+    monkey bear-welcome bear bear-arrow; do
     [ -f "$work/$size/$name.png" ] && shots+=("$work/$size/$name.png")
   done
   "$sheet" --tiles "every scene at $size" "$out/phones-$size.png" "${shots[@]}"

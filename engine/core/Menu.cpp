@@ -126,36 +126,51 @@ MenuItemImage* Menu::itemAt(Vec2 windowPoint) const {
 bool Menu::touchBegan(const Touch& t) {
     if (!enabled_ || !isVisibleInTree())
         return false;
-    tracked_ = itemAt(t.location);
-    if (!tracked_)
+    MenuItemImage* item = itemAt(t.location);
+    if (!item)
         return false;
-    tracked_->select();
+    tracked_[t.id] = Press{RefPtr<MenuItemImage>(item), true};
+    showPressed();
     return true;
 }
 
+// An item shows pressed while a finger that pressed it is still on it.
+void Menu::showPressed() {
+    for (const auto& [id, press] : tracked_)
+        press.item->unselect();
+    for (const auto& [id, press] : tracked_)
+        if (press.over)
+            press.item->select();
+}
+
 void Menu::touchMoved(const Touch& t) {
-    if (!tracked_)
+    auto it = tracked_.find(t.id);
+    if (it == tracked_.end())
         return;
-    if (itemAt(t.location) == tracked_.get())
-        tracked_->select();
-    else
-        tracked_->unselect();
+    it->second.over = itemAt(t.location) == it->second.item.get();
+    showPressed();
 }
 
 void Menu::touchEnded(const Touch& t) {
-    RefPtr<MenuItemImage> item = std::move(tracked_);
-    tracked_ = nullptr;
-    if (!item)
+    auto it = tracked_.find(t.id);
+    if (it == tracked_.end())
         return;
+    RefPtr<MenuItemImage> item = std::move(it->second.item);
+    tracked_.erase(it);
     item->unselect();
+    showPressed();
     if (itemAt(t.location) == item.get())
         item->activate();
 }
 
-void Menu::touchCancelled(const Touch&) {
-    if (tracked_)
-        tracked_->unselect();
-    tracked_ = nullptr;
+void Menu::touchCancelled(const Touch& t) {
+    auto it = tracked_.find(t.id);
+    if (it == tracked_.end())
+        return;
+    RefPtr<MenuItemImage> item = std::move(it->second.item);
+    tracked_.erase(it);
+    item->unselect();
+    showPressed();
 }
 
 void Menu::onEnter() {
@@ -165,7 +180,7 @@ void Menu::onEnter() {
 
 void Menu::onExit() {
     director().touches().removeMenu(this);
-    tracked_ = nullptr;
+    tracked_.clear();
     Node::onExit();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Buttons. A menu takes a touch that begins on one of its enabled, visible items (a hidden ancestor
 // hides the item too) before any layer sees it; releasing over the same item calls its handler.
+// Each finger presses its own item.
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -70,7 +72,13 @@ class Menu : public Node {
 
   private:
     bool enabled_ = true;
-    RefPtr<MenuItemImage> tracked_;
+    struct Press {
+        RefPtr<MenuItemImage> item;
+        bool over = true;  // the finger is still on the item
+    };
+    // The item each finger pressed: a palm resting on one button leaves the others working.
+    std::map<int, Press> tracked_;
+    void showPressed();
 };
 
 }  // namespace engine

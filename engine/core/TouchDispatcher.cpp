@@ -42,6 +42,7 @@ void TouchDispatcher::addBackKeyLayer(Layer* layer) {
 
 void TouchDispatcher::removeLayer(Layer* layer) {
     std::erase(layers_, layer);
+    holders_.erase(layer);
     forget(layer);
 }
 void TouchDispatcher::removeMenu(Menu* menu) {
@@ -62,6 +63,12 @@ void TouchDispatcher::forget(void* who) {
 
 void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
     if (phase == TouchPhase::Began) {
+        ++touchesBegun_;
+        fingersDown_.insert(id);
+    } else if (phase != TouchPhase::Moved) {
+        fingersDown_.erase(id);
+    }
+    if (phase == TouchPhase::Began) {
         began(id, location);
         return;
     }
@@ -75,8 +82,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
     // Copies: a handler may replace the scene or remove the layers and menus involved.
     RefPtr<Menu> menu = claim.menu;
     std::vector<RefPtr<Layer>> layers = claim.layers;
-    if (phase != TouchPhase::Moved)
+    if (phase != TouchPhase::Moved) {
         claims_.erase(it);
+        released(id, layers);
+    }
     if (menu) {
         switch (phase) {
             case TouchPhase::Moved:
@@ -109,7 +118,11 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
 }
 
 void TouchDispatcher::began(int id, Vec2 location) {
-    claims_.erase(id);
+    // A finger that begins again without having ended (a host that lost its end) starts afresh.
+    if (auto stale = claims_.find(id); stale != claims_.end()) {
+        released(id, stale->second.layers);
+        claims_.erase(stale);
+    }
     Touch touch{id, location, location, location};
     Claim claim{touch, nullptr, {}};
 
@@ -130,11 +143,39 @@ void TouchDispatcher::began(int id, Vec2 location) {
     for (const auto& layer : offered) {
         if (std::find(layers_.begin(), layers_.end(), layer.get()) == layers_.end())
             continue;
-        if (layer->onTouchBegan(touch))
-            claim.layers.push_back(layer);
+        if (layer->isSingleTouch() && !offer(layer.get(), id))
+            continue;
+        if (!layer->onTouchBegan(touch))
+            continue;
+        claim.layers.push_back(layer);
+        if (layer->isSingleTouch())
+            holders_[layer.get()] = Holder{id, layer->holdsTouch()};
     }
     if (!claim.layers.empty())
         claims_[id] = claim;
+}
+
+bool TouchDispatcher::offer(Layer* layer, int id) {
+    auto held = holders_.find(layer);
+    if (held == holders_.end())
+        return true;
+    if (held->second.firm)
+        return false;
+    // The loose finger brings this layer nothing more: no end, no cancel.
+    auto loose = claims_.find(held->second.id);
+    if (loose != claims_.end() && held->second.id != id)
+        std::erase_if(loose->second.layers,
+                      [&](const RefPtr<Layer>& l) { return l.get() == layer; });
+    holders_.erase(held);
+    return true;
+}
+
+void TouchDispatcher::released(int id, const std::vector<RefPtr<Layer>>& layers) {
+    for (const auto& layer : layers) {
+        auto held = holders_.find(layer.get());
+        if (held != holders_.end() && held->second.id == id)
+            holders_.erase(held);
+    }
 }
 
 void TouchDispatcher::dispatchBackKey() {

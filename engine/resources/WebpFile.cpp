@@ -52,7 +52,7 @@ bool readWebpSize(const uint8_t*, size_t, int&, int&, std::string& why) {
     return false;
 }
 
-bool decodeWebp(const uint8_t* data, size_t size, Image& out, std::string& why) {
+bool decodeWebp(const uint8_t* data, size_t size, Image&, std::string& why) {
     int w, h;
     return readWebpSize(data, size, w, h, why);
 }

@@ -237,7 +237,7 @@ void MiniGameLayer::update(float dt) {
             SceneFresh();
         }
     }
-    if (m_nCountDown <= 0 && !m_bGameOver) {
+    if (clockRanOut() && !m_bGameOver && !catchInFlight()) {
         if (starRating(scoreShare()) > 0) {
             winGame();
         } else {

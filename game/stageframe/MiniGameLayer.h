@@ -100,6 +100,10 @@ class MiniGameLayer : public StageLayer {
     virtual bool setUpPlay() = 0;
     // 0.5 s after the set-up: the first piece comes into play.
     virtual void prepared() = 0;
+    // A caught piece is still on its way into the bar: the game is decided once it lands, on
+    // the score with it. Once the clock has run out no new catch starts (clockRanOut()).
+    virtual bool catchInFlight() const { return false; }
+    bool clockRanOut() const { return m_nCountDown <= 0; }
 
     // The shade and the hidden explosion, at v over the window.
     void addShadeAndExplosion();

@@ -45,6 +45,13 @@ void setItemFrame(MenuItemImage* item, const char* frame) {
     item->setSelectedImage(Sprite::createFromFrame(frame));
 }
 
+bool StageLayer::takesPress() {
+    if (!barIgnoresPresses())
+        return true;
+    pressIgnored();
+    return false;
+}
+
 bool StageLayer::barIgnoresPresses() const {
     return !inputOpen();
 }
@@ -89,7 +96,7 @@ float StageLayer::barBottom() const {
 }
 
 void StageLayer::menuButtonCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     playEffect("button.mp3");
     // Disabled until the slide ends, so a second press cannot start a second slide.
@@ -137,7 +144,7 @@ void StageLayer::FoldMenuBar() {
 }
 
 void StageLayer::menuVoiceCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     if (m_bVoiceOpen) {
         // The click is the last sound before the silence.
@@ -155,7 +162,7 @@ void StageLayer::menuVoiceCallback(Node*) {
 }
 
 void StageLayer::menuHomeCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     playEffect("button.mp3");
     openTitle();
@@ -164,7 +171,7 @@ void StageLayer::menuHomeCallback(Node*) {
 }
 
 void StageLayer::menuMapCallback(Node*) {
-    if (barIgnoresPresses())
+    if (!takesPress())
         return;
     playEffect("button.mp3");
     onMapConfirmation();
@@ -191,6 +198,7 @@ FruitResult* StageLayer::openResultPanel(int mode, float fRate, bool ending) {
     if (RefPtr<Action> then = ending ? afterPanelSlide(panel.get()) : nullptr)
         slide = Sequence::create({slide, then});
     panel->runAction(slide);
+    inputClosing();
     closeInput();
     return panel.get();
 }

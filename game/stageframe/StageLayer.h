@@ -79,6 +79,9 @@ class StageLayer : public engine::Layer, public StateSource {
   protected:
     // Whether the bar (map button included) ignores presses.
     virtual bool barIgnoresPresses() const;
+    // A bar button pressed while the bar ignores presses: treatment stages close the welcome card.
+    virtual void pressIgnored() {}
+    bool takesPress();
     // The score share the map confirmation is handed (mode 3 ignores it).
     virtual float scoreShare() const { return 0; }
     // Mini-games: what the ending does to the stage before the panel comes.
@@ -88,6 +91,8 @@ class StageLayer : public engine::Layer, public StateSource {
     virtual engine::RefPtr<engine::Action> afterPanelSlide(FruitResult*) { return nullptr; }
     // Mini-games: the map button marks the game as interrupted.
     virtual void onMapConfirmation() {}
+    // A panel is about to cover the stage: treatment stages let go of a held tool.
+    virtual void inputClosing() {}
     // Left: treatment stages release their lists.
     virtual void releaseLists() {}
 

@@ -1,5 +1,7 @@
 #include "game/treatment/TreatmentScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Log.h"
@@ -8,6 +10,7 @@
 #include "game/app/Layout.h"
 #include "game/stageframe/FruitResult.h"
 #include "game/stageframe/Sound.h"
+#include "game/treatment/HintArrow.h"
 
 using namespace engine;
 
@@ -26,6 +29,8 @@ bool TreatmentScene::init() {
     audio().playMusic("stage5back.mp3", true);
     if (!m_bVoiceOpen)
         audio().pauseMusic();
+    // A tool follows the finger that picked it up; a palm resting elsewhere blocks nothing.
+    setSingleTouch(true);
     InitButton();
     InitScene();
     if (desc_.particlesBeforeWelcome) {
@@ -207,10 +212,26 @@ void TreatmentScene::ShowWelcom() {
     const Size b = m_pBackground->contentSize();
     close->setPosition(float(b.width * 0.5 + b.width * 0.361538),
                        float(b.height * 0.5 + b.height * 0.32699));
+    keepClearOfTheBar(*close, u);
     m_pWelcomeClose = close.get();
     auto menu = Menu::create({close});
     menu->setPosition(0, 0);
     m_pWelcome->addChild(menu, 99);
+}
+
+// On a wide window the card's corner reaches up among the menu bar's buttons, where a tap on the
+// cross would be a tap on a button: the cross comes down the card's edge until it is clear.
+void TreatmentScene::keepClearOfTheBar(MenuItemImage& close, float u) const {
+    const Layout L = Layout::current();
+    float barBottom = float(L.H);
+    for (const MenuItemImage* b : {m_pSpreadItem, m_pMapItem})
+        barBottom = std::min(barBottom, b->worldBoundingBox().minY());
+    const float top = float(L.H / 2 + (close.position().y + close.contentSize().height / 2 -
+                                       m_pWelcome->contentSize().height / 2) *
+                                          u);
+    const float margin = float(8 * u);
+    if (top > barBottom - margin)
+        close.setPosition(close.position().x, close.position().y - (top - barBottom + margin) / u);
 }
 
 bool TreatmentScene::welcomeOpen() const {
@@ -224,7 +245,15 @@ void TreatmentScene::dismissWelcome(bool withSound) {
     // The shrunken panel stays in the scene; its button must not catch the touches of play.
     m_pWelcomeClose->setEnabled(false);
     openInput();
+    idleCue_.start();
     m_pShade->setVisible(false);
+}
+
+// A child who taps a menu button under the welcome card meant to get going: the card goes, as it
+// does for a tap anywhere else; the button does nothing more, so nobody is carried off to the map.
+void TreatmentScene::pressIgnored() {
+    if (welcomeOpen())
+        dismissWelcome(true);
 }
 
 void TreatmentScene::menuCloseCallback(Node*) {
@@ -257,9 +286,24 @@ void TreatmentScene::onTouchMoved(const Touch& touch) {
     touchMovedStage(p);
 }
 
+bool TreatmentScene::holdsTouch() const {
+    return m_nToolIndex >= 0;
+}
+
 void TreatmentScene::onTouchEnded(const Touch&) {
     if (!inputOpen())
         return;
+    touchEndSteps();
+}
+
+// A panel covering the stage in the middle of a drag: the tool goes back as on a release, or it
+// would hang over the patient with its shelf slot empty once the panel is gone.
+void TreatmentScene::inputClosing() {
+    if (m_nToolIndex >= 0)
+        touchEndSteps();
+}
+
+void TreatmentScene::touchEndSteps() {
     log("%s: touch ended, tool %d", typeName(), m_nToolIndex);
     for (const TouchEndStep step : desc_.touchEnd) {
         switch (step) {
@@ -358,7 +402,8 @@ void TreatmentScene::ToolsTouchEnd() {
 
 void TreatmentScene::showArrow(Offset at, bool taskBegun) {
     m_pArrow->setVisible(true);
-    m_pArrow->setPosition(backgroundPoint(at.kx, at.ky));
+    m_pArrow->setPosition(
+        arrowInside(*m_pArrow, backgroundPoint(at.kx, at.ky), float(Layout::current().u)));
     if (taskBegun)
         m_pArrow->setVisible(false);
     ArrowRun();
@@ -373,24 +418,31 @@ void TreatmentScene::ArrowRun() {
     m_pArrow->stopAllActions();
     if (!m_pArrow->isVisible())
         return;
-    const float u = float(Layout::current().u);
-    m_pArrow->runAction(RepeatForever::create([] {
-        return Sequence::create({FadeOut(1.0), FadeIn(1.0)});
-    }));
-    // Squashed flat and back.
-    m_pArrow->runAction(RepeatForever::create([u] {
-        return Sequence::create({ScaleTo::create(1.0, u, 0), ScaleTo::create(1.0, u, u)});
-    }));
+    runArrowBlink(*m_pArrow, float(Layout::current().u));
 }
 
 // ---- Tasks, stars, ending -------------------------------------------------------------------
 
-void TreatmentScene::GetActionEnd(Node* sprite) {
-    sprite->setVisible(false);
-    clearHeldItems();
+Sprite* TreatmentScene::nextUsefulTool() const {
+    Sprite* best = nullptr;
+    for (int n = 0; n < int(m_pToolArray.size()); ++n) {
+        Sprite* tool = m_pToolArray[size_t(n)].get();
+        const int task = toolTask(n);
+        if (task < 1 || task > tasks() || starFlag(task) != 0 || !tool->isVisible())
+            continue;
+        if (!best || tool->position().y > best->position().y)
+            best = tool;
+    }
+    return best;
 }
 
-void TreatmentScene::update(float) {
+void TreatmentScene::GetActionEnd(Node* sprite) {
+    sprite->setVisible(false);
+    heldItemGone(sprite);
+}
+
+void TreatmentScene::update(float dt) {
+    idleCue_.tick(dt, inputOpen());
     pollStage();
     isGetStar();
     ShowCongratulation();

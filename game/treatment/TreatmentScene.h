@@ -7,6 +7,7 @@
 
 #include "engine/core/Sprite.h"
 #include "game/stageframe/StageLayer.h"
+#include "game/treatment/IdleCue.h"
 #include "game/treatment/TreatmentDesc.h"
 
 namespace game {
@@ -59,6 +60,7 @@ class TreatmentScene : public StageLayer {
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
+    bool holdsTouch() const override;
     void update(float dt) override;
     nlohmann::json state() const override;
 
@@ -91,12 +93,18 @@ class TreatmentScene : public StageLayer {
     // A stage's own held thing (m_nToolIndex set by the stage at or past the tool count) is let
     // go, inside ToolsTouchEnd.
     virtual void heldItemReleased(int) {}
+    // The task (1-based) tool n does, 0 when it has none left: the idle cue shows the topmost
+    // tool whose task is still to do.
+    virtual int toolTask(int nTool) const { return nTool + 1; }
     // Asked on every move of a held shelf tool.
     virtual ToolFreeze toolFreeze() const { return ToolFreeze::None; }
     // Task k (1-based) is done.
     virtual bool taskDone(int k) = 0;
     // The stage's held-item indexes to -1.
     virtual void clearHeldItems() = 0;
+    // A fade or flight has hidden `gone`: the stage lets go of it if it is what it holds, and of
+    // nothing else (a held thing is otherwise let go only by its own finger).
+    virtual void heldItemGone(const engine::Node*) {}
     // The stage's own flags to 0, at the end of the set-up.
     virtual void resetStageFlags() {}
     // The stage's polling, every frame before the star check.
@@ -136,6 +144,12 @@ class TreatmentScene : public StageLayer {
 
   private:
     void dismissWelcome(bool withSound);
+    void keepClearOfTheBar(engine::MenuItemImage& close, float u) const;
+    void inputClosing() override;
+    void pressIgnored() override;
+    engine::Sprite* nextUsefulTool() const;
+    // The description's touch-end steps: what a lifted finger does.
+    void touchEndSteps();
     void flyStar(int task);
     TreatmentDesc desc_;
     // One of each per task: the marker "m_pStarMarkK" and the flag the snapshot calls
@@ -146,6 +160,10 @@ class TreatmentScene : public StageLayer {
     FaceAnimation face_{
         {desc_.mouth, desc_.eyebrow, desc_.eyelid, desc_.painEyebrowLast, desc_.counters},
         {m_pMouth, m_pEyebrow, m_pEyelid, m_nFaceState}};
+    IdleCue idleCue_{[this] { return nextUsefulTool(); }};
+
+  public:
+    const IdleCue& idleCue() const { return idleCue_; }
 };
 
 }  // namespace game

@@ -108,6 +108,11 @@ void TweezersTray::drop(int i) {
         {FadeOut(2.0), CallFuncN::create([scene = &scene_](Node* n) { scene->GetActionEnd(n); })}));
 }
 
+void TweezersTray::gone(const Node* node) {
+    if (held_ >= 0 && items_[size_t(held_)].get() == node)
+        held_ = -1;
+}
+
 bool TweezersTray::anyDelivered() const {
     for (const auto& item : items_)
         if (item->zOrder() == deliveredZ())

@@ -49,6 +49,8 @@ class TweezersTray {
     // Item i falls below the bottom edge while fading out in 2 s, unless it is already moving.
     void drop(int i);
     bool anyDelivered() const;
+    // `node` was hidden at the end of its fade or ride: the tweezers let go of it if they held it.
+    void gone(const engine::Node* node);
 
   private:
     // The z that marks an item as delivered.

@@ -1,6 +1,7 @@
 #include "host/common/Letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -14,6 +15,13 @@ Letterbox fitPicture(engine::Size game, float windowWidth, float windowHeight) {
     box.left = (windowWidth - box.width) / 2;
     box.top = (windowHeight - box.height) / 2;
     return box;
+}
+
+engine::Size fitWindow(engine::Size game, engine::Size usable) {
+    if (game.width <= 0 || game.height <= 0 || usable.width <= 0 || usable.height <= 0)
+        return game;
+    const float scale = std::min({1.f, usable.width / game.width, usable.height / game.height});
+    return {std::floor(game.width * scale), std::floor(game.height * scale)};
 }
 
 engine::Vec2 toGamePoint(const Letterbox& box, engine::Size game, float x, float y) {

@@ -14,6 +14,10 @@ struct Letterbox {
 
 Letterbox fitPicture(engine::Size game, float windowWidth, float windowHeight);
 
+// The window to open for a game of `game` points on a display area of `usable`: the game's own
+// size, or the largest of its shape inside the area where it is smaller (whole units).
+engine::Size fitWindow(engine::Size game, engine::Size usable);
+
 // A point in window units from the top-left (as SDL reports the mouse) to game points from the
 // bottom-left; points over the bars land on the picture's nearest edge.
 engine::Vec2 toGamePoint(const Letterbox& box, engine::Size game, float x, float y);

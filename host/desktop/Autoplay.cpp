@@ -27,6 +27,16 @@ bool Autoplay::read(std::istream& in, std::string& error) {
             ok = bool(words >> x1 >> y1);
             Kind k = kind == "down" ? Kind::Down : kind == "move" ? Kind::Move : Kind::Up;
             events_.insert({frame, {k, int(std::lround(x1)), int(std::lround(y1))}});
+        } else if (ok && (kind == "finger" || kind == "touchmouse")) {
+            std::string phase;
+            long id = 0;
+            ok = bool(words >> phase) && (kind == "touchmouse" || bool(words >> id)) &&
+                 bool(words >> x1 >> y1) &&
+                 (phase == "down" || phase == "up" || (phase == "move" && kind == "finger"));
+            Kind k = phase == "down" ? Kind::Down : phase == "move" ? Kind::Move : Kind::Up;
+            events_.insert({frame,
+                            {k, int(std::lround(x1)), int(std::lround(y1)),
+                             kind == "finger" ? Source::Finger : Source::TouchMouse, id}});
         } else if (ok && kind == "drag") {
             ok = bool(words >> x1 >> y1 >> x2 >> y2 >> steps) && steps > 0;
             for (long i = 0; ok && i <= steps + 1; ++i) {
@@ -53,6 +63,22 @@ bool Autoplay::read(std::istream& in, std::string& error) {
     return true;
 }
 
+SDL_Event Autoplay::fingerEvent(const Event& e, SDL_Window* window) {
+    SDL_Event ev{};
+    ev.type = e.kind == Kind::Down   ? SDL_FINGERDOWN
+              : e.kind == Kind::Move ? SDL_FINGERMOTION
+                                     : SDL_FINGERUP;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window, &w, &h);
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = e.finger;
+    ev.tfinger.x = float(e.x) / float(w);
+    ev.tfinger.y = float(e.y) / float(h);
+    ev.tfinger.pressure = e.kind == Kind::Up ? 0.f : 1.f;
+    ev.tfinger.windowID = SDL_GetWindowID(window);
+    return ev;
+}
+
 void Autoplay::push(long frame, SDL_Window* window) const {
     Uint32 windowId = SDL_GetWindowID(window);
     auto [from, to] = events_.equal_range(frame);
@@ -65,6 +91,11 @@ void Autoplay::push(long frame, SDL_Window* window) const {
             continue;
         }
         SDL_Event ev{};
+        if (e.source == Source::Finger) {
+            ev = fingerEvent(e, window);
+            SDL_PushEvent(&ev);
+            continue;
+        }
         switch (e.kind) {
             case Kind::Down:
             case Kind::Up:
@@ -75,6 +106,8 @@ void Autoplay::push(long frame, SDL_Window* window) const {
                 ev.button.clicks = 1;
                 ev.button.x = e.x;
                 ev.button.y = e.y;
+                if (e.source == Source::TouchMouse)
+                    ev.button.which = SDL_TOUCH_MOUSEID;
                 break;
             case Kind::Move:
                 ev.type = SDL_MOUSEMOTION;

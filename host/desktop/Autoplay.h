@@ -7,6 +7,8 @@
 //   FRAME down X Y | FRAME move X Y | FRAME up X Y
 //   FRAME drag X1 Y1 X2 Y2 FRAMES     down at FRAME, a move on each of FRAMES frames, then up
 //   FRAME back | FRAME quit | FRAME resize WIDTH HEIGHT
+//   FRAME finger down|move|up ID X Y    a touch-screen finger (ID: SDL's finger id)
+//   FRAME touchmouse down|up X Y        the mouse button SDL makes up from a touch
 #include <istream>
 #include <map>
 #include <string>
@@ -27,10 +29,14 @@ class Autoplay {
 
   private:
     enum class Kind { Down, Move, Up, Back, Quit, Resize };
+    enum class Source { Mouse, Finger, TouchMouse };
     struct Event {
         Kind kind;
         int x = 0, y = 0;
+        Source source = Source::Mouse;
+        long finger = 0;
     };
+    static SDL_Event fingerEvent(const Event& e, SDL_Window* window);
     std::multimap<long, Event> events_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,8 @@ namespace host {
 namespace {
 
 constexpr double kMaxStep = 0.1;
-constexpr int kFingerId = 1;
+// The mouse is the first finger; touch-screen fingers take the numbers after it.
+constexpr int kMouseFinger = 1;
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -48,6 +50,27 @@ std::string defaultDataDir() {
     std::string dir = pref;
     SDL_free(pref);
     return dir;
+}
+
+// The game's size, made smaller where the display's usable area (without panels and docks) is
+// smaller: a window cut at the top and bottom would hide the game's own buttons.
+engine::Size windowOnDisplay(engine::Size game) {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas: the page sizes its picture, its pixels are the game's.
+    return game;
+#else
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        engine::log("host: the display's size is unknown (%s), the window opens at %dx%d",
+                    SDL_GetError(), int(game.width), int(game.height));
+        return game;
+    }
+    const engine::Size fitted = fitWindow(game, {float(usable.w), float(usable.h)});
+    if (fitted.width != game.width || fitted.height != game.height)
+        engine::log("host: the window opens at %dx%d to fit the display's %dx%d", int(fitted.width),
+                    int(fitted.height), usable.w, usable.h);
+    return fitted;
+#endif
 }
 
 // The system's own dialog, for a game without the art of ours (the empty game); true when the
@@ -86,11 +109,14 @@ class DesktopHost {
     // One frame of input, game and drawing; false once the player has left.
     bool frame();
     void handle(const SDL_Event& e);
-    void mouse(engine::TouchPhase phase, int x, int y);
+    // A finger's event at window units from the top-left; `id` is the game's finger number.
+    void touch(engine::TouchPhase phase, int id, float x, float y);
+    void finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& e);
+    void cancelFingers();
     void backKey();
     void heldKey(SDL_Keycode key, bool down);
     void draw(engine::Renderer& renderer, engine::Scene& scene);
-    engine::Vec2 toGame(int x, int y) const;
+    engine::Vec2 toGame(float x, float y) const;
     void setBackground(bool background);
 
     Options options_;
@@ -98,7 +124,9 @@ class DesktopHost {
     const Autoplay* autoplay_;
     std::unique_ptr<engine::Audio> audio_;
     ExitDialog exitDialog_;
-    bool fingerDown_ = false;
+    bool mouseDown_ = false;
+    // Each touch-screen finger down, by SDL's id, with its game finger number.
+    std::map<SDL_FingerID, int> fingers_;
     bool background_ = false;
     bool quit_ = false;
     bool drawn_ = false;
@@ -108,13 +136,13 @@ class DesktopHost {
     Uint64 last_ = 0;
 };
 
-engine::Vec2 DesktopHost::toGame(int x, int y) const {
+engine::Vec2 DesktopHost::toGame(float x, float y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
     // The game's window, portrait even when the desktop window was opened landscape.
     const engine::Size game = engine::director().windowSize();
     Letterbox box = fitPicture(game, float(w), float(h));
-    return toGamePoint(box, game, float(x), float(y));
+    return toGamePoint(box, game, x, y);
 }
 
 void DesktopHost::draw(engine::Renderer& renderer, engine::Scene& scene) {
@@ -128,8 +156,8 @@ void DesktopHost::draw(engine::Renderer& renderer, engine::Scene& scene) {
     renderer.render(scene, pw, ph, picture);
 }
 
-// The mouse as the finger; while the exit dialog is up it has the mouse to itself.
-void DesktopHost::mouse(engine::TouchPhase phase, int x, int y) {
+// While the exit dialog is up it has every finger to itself.
+void DesktopHost::touch(engine::TouchPhase phase, int id, float x, float y) {
     engine::Vec2 at = toGame(x, y);
     if (exitDialog_.isOpen()) {
         if (phase == engine::TouchPhase::Began)
@@ -146,7 +174,42 @@ void DesktopHost::mouse(engine::TouchPhase phase, int x, int y) {
         }
         return;
     }
-    engine::director().queueTouch(phase, kFingerId, at);
+    engine::director().queueTouch(phase, id, at);
+}
+
+// Touch-screen fingers, each its own: SDL gives them in fractions of the window.
+void DesktopHost::finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& e) {
+    // The mouse's own imitation of a finger, where SDL makes one, is the mouse already.
+    if (e.touchId == SDL_MOUSE_TOUCHID)
+        return;
+    auto known = fingers_.find(e.fingerId);
+    if (phase == engine::TouchPhase::Began) {
+        if (known != fingers_.end())
+            return;
+        int id = kMouseFinger + 1;
+        for (const auto& [sdlId, used] : fingers_)
+            id = std::max(id, used + 1);
+        known = fingers_.emplace(e.fingerId, id).first;
+    } else if (known == fingers_.end()) {
+        return;
+    }
+    const int id = known->second;
+    if (phase == engine::TouchPhase::Ended)
+        fingers_.erase(known);
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    touch(phase, id, e.x * float(w), e.y * float(h));
+}
+
+// A finger cannot stay down while the app is away.
+void DesktopHost::cancelFingers() {
+    if (mouseDown_) {
+        mouseDown_ = false;
+        engine::director().queueTouch(engine::TouchPhase::Cancelled, kMouseFinger, {});
+    }
+    for (const auto& [sdlId, id] : fingers_)
+        engine::director().queueTouch(engine::TouchPhase::Cancelled, id, {});
+    fingers_.clear();
 }
 
 // Letters and the two modifiers the game asks about; the others are no one's business.
@@ -178,26 +241,41 @@ void DesktopHost::setBackground(bool background) {
 }
 
 void DesktopHost::handle(const SDL_Event& e) {
-    engine::Director& d = engine::director();
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
             break;
+        // The mouse is the finger where there is no touch screen; SDL's mouse made from a touch
+        // is ignored, the finger itself comes as a finger.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
-                fingerDown_ = true;
-                mouse(engine::TouchPhase::Began, e.button.x, e.button.y);
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                !mouseDown_) {
+                mouseDown_ = true;
+                touch(engine::TouchPhase::Began, kMouseFinger, float(e.button.x),
+                      float(e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (fingerDown_)
-                mouse(engine::TouchPhase::Moved, e.motion.x, e.motion.y);
+            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
+                touch(engine::TouchPhase::Moved, kMouseFinger, float(e.motion.x),
+                      float(e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
-                fingerDown_ = false;
-                mouse(engine::TouchPhase::Ended, e.button.x, e.button.y);
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                mouseDown_) {
+                mouseDown_ = false;
+                touch(engine::TouchPhase::Ended, kMouseFinger, float(e.button.x),
+                      float(e.button.y));
             }
+            break;
+        case SDL_FINGERDOWN:
+            finger(engine::TouchPhase::Began, e.tfinger);
+            break;
+        case SDL_FINGERMOTION:
+            finger(engine::TouchPhase::Moved, e.tfinger);
+            break;
+        case SDL_FINGERUP:
+            finger(engine::TouchPhase::Ended, e.tfinger);
             break;
         case SDL_KEYUP:
             heldKey(e.key.keysym.sym, false);
@@ -213,13 +291,9 @@ void DesktopHost::handle(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // A finger cannot stay down while the app is away.
-                    if (fingerDown_) {
-                        fingerDown_ = false;
-                        d.queueTouch(engine::TouchPhase::Cancelled, kFingerId, {});
-                    }
+                    cancelFingers();
                     // Nor a key: its release goes to another window.
-                    d.releaseKeys();
+                    engine::director().releaseKeys();
                     setBackground(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -370,9 +444,10 @@ int runDesktop(const Options& given, const GameHooks& hooks, const FrameLoop& lo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const engine::Size opened = windowOnDisplay(options.size);
     std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(
-        "Meadow Clinic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(options.size.width),
-        int(options.size.height),
+        "Meadow Clinic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(opened.width),
+        int(opened.height),
         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
     if (!window) {
         engine::log("host: no window (%s)", SDL_GetError());

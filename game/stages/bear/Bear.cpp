@@ -110,8 +110,13 @@ const game::TrayDesc kTray = {
 };
 
 constexpr int kHiveZ = 3, kCarriedHiveZ = 14, kFlyingBeeZ = 15;
-constexpr Offset kHiveHome = {-0.176923, 0.350058};
-constexpr Offset kDripHome = {0.338462, -0.208189};
+// The hive and its swarm stand 0.03 right of the picture's place: on a 9:20 phone the hive
+// covered the hammer's slot on the shelf.
+constexpr double kSwarmShift = 0.03;
+constexpr Offset kHiveHome = {-0.176923 + kSwarmShift, 0.350058};
+// The second patch and its drop sit nearer the middle than the picture has them: at 0.338 most
+// of the patch lay beyond the right edge of a 9:20 phone.
+constexpr Offset kDripHome = {0.215, -0.208189};
 constexpr Offset kHiveArrow = {0.253846, 0.2806};  // shown while the glove holds the hive
 constexpr double kWipeSeconds = 5;                 // a whole patch, from fully opaque
 constexpr double kMeltSeconds = 3;
@@ -132,7 +137,7 @@ const BearRow kFace[] = {
     {&Bear::m_pNose, "biZi2.png", "m_pNose", 4, {0, 0}},
     {&Bear::m_pEyelid, "yanPi3.png", "m_pEyelid", 3, {0.08, 0.134371}},
     {&Bear::m_pHoney1, "fengMi.png", "m_pHoney1", 5, {0.1, -0.0767013}},
-    {&Bear::m_pHoney2, "fengMi_.png", "m_pHoney2", 5, {0.338462, -0.208189}},
+    {&Bear::m_pHoney2, "fengMi_.png", "m_pHoney2", 5, kDripHome},
     {&Bear::m_pHoneyDrip, "fengMi_diluo.png", "m_pHoneyDrip", 4, kDripHome},
     {&Bear::m_pMelon, "xiGua1.png", "m_pMelon", 5, {0.08, 0.250865}},
 };
@@ -164,12 +169,12 @@ struct HiveBeeRow {
     int z;
     Offset at;
 };
-constexpr HiveBeeRow kHiveBees[6] = {{"mifeng1_begin.png", 4, {-0.264615, 0.407621}},
-                                     {"mifeng2_begin.png", 5, {-0.146154, 0.404157}},
-                                     {"mifeng3_begin.png", 6, {-0.0769231, 0.384527}},
-                                     {"mifeng4_begin.png", 7, {-0.153846, 0.338337}},
-                                     {"mifeng5_begin.png", 8, {-0.246154, 0.303695}},
-                                     {"mifeng6_begin.png", 9, {-0.107692, 0.269053}}};
+constexpr HiveBeeRow kHiveBees[6] = {{"mifeng1_begin.png", 4, {-0.264615 + kSwarmShift, 0.407621}},
+                                     {"mifeng2_begin.png", 5, {-0.146154 + kSwarmShift, 0.404157}},
+                                     {"mifeng3_begin.png", 6, {-0.0769231 + kSwarmShift, 0.384527}},
+                                     {"mifeng4_begin.png", 7, {-0.153846 + kSwarmShift, 0.338337}},
+                                     {"mifeng5_begin.png", 8, {-0.246154 + kSwarmShift, 0.303695}},
+                                     {"mifeng6_begin.png", 9, {-0.107692 + kSwarmShift, 0.269053}}};
 
 // The melon's picture after blows 1 to 4 (the fifth makes it vanish).
 constexpr const char* kMelonFrames[4] = {"xiGua2.png", "xiGua3.png", "xiGua4.png", "xiGua5.png"};
@@ -549,6 +554,13 @@ bool Bear::taskDone(int k) {
 void Bear::clearHeldItems() {
     m_nBeeIndex = -1;
     m_nHoldIndex = -1;
+}
+
+void Bear::heldItemGone(const Node* gone) {
+    // A bee that has flown into the hive frees the glove for the next one.
+    if (m_nBeeIndex >= 1 && m_nBeeIndex <= 3 && headBee(m_nBeeIndex) == gone)
+        m_nBeeIndex = -1;
+    tray_.gone(gone);
 }
 
 void Bear::resetStageFlags() {

@@ -70,6 +70,7 @@ class Bear : public game::TreatmentScene {
     void touchEndedStage() override;
     bool taskDone(int k) override;
     void clearHeldItems() override;
+    void heldItemGone(const engine::Node* gone) override;
     void resetStageFlags() override;
     void pollStage() override;
     void releaseLists() override;

@@ -133,8 +133,9 @@ bool FruitScene::onTouchBegan(const Touch& touch) {
         return true;
     const Vec2 at = convertToNodeSpace(touch.location);
     log("FruitScene touch began at (%.1f, %.1f)", at.x, at.y);
-    if (!m_bGameOver) {
+    if (!m_bGameOver && !clockRanOut()) {
         if (m_pFruit->boundingBox().contains(at)) {
+            m_bCatching = true;
             if (!m_bGameStart) {
                 m_pTapIt->stopAllActions();
                 // 500 points, not scaled: anywhere off the window will do.
@@ -177,6 +178,7 @@ void FruitScene::onTouchEnded(const Touch& touch) {
 }
 
 void FruitScene::GetFruit() {
+    m_bCatching = false;
     flareFire();
     m_nGameScore += 1;
     SceneFresh();
@@ -185,6 +187,7 @@ void FruitScene::GetFruit() {
 
 void FruitScene::FruitReset() {
     m_pFruit->stopAllActions();
+    m_bCatching = false;
     if (m_bGameOver)
         return;
     const double u = Layout::current().u, H = m_sizeWin.height;

@@ -35,9 +35,11 @@ class FruitScene : public game::MiniGameLayer {
     engine::Sprite* m_pBomb2 = nullptr;
     engine::Sprite* m_pTapIt = nullptr;
     engine::ParticleEffect* m_pFlameEffect = nullptr;
+    bool m_bCatching = false;  // the fruit is flying into the bar
 
   protected:
     void removePlayPieces() override;
+    bool catchInFlight() const override { return m_bCatching; }
 
   private:
     // 400u to 999u across, from one draw of the generator.

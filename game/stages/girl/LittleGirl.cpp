@@ -274,6 +274,20 @@ bool LittleGirl::toolTaskBegun(int nTool) const {
     return false;
 }
 
+int LittleGirl::toolTask(int nTool) const {
+    switch (nTool) {
+        case kScissors:
+            // Once the twig is cut, the shoe (not a tool) is what is left of that task.
+            return m_nShoeState == 0 ? 4 : 0;
+        case kTweezers:
+            return 2;
+        case kThread:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
 void LittleGirl::toolPicked(int nTool) {
     if (nTool == kScissors) {
         // Once the twig is cut the scissors are only something to wave about.
@@ -464,7 +478,9 @@ void LittleGirl::GetYuMaoEnd() {
     featherSpot(m_nFeatherSpot)->setVisible(true);
     m_nFeatherSpot = 0;
     putBack(kFeather);
-    // Upright again, so that the next flight turns twice as well.
+    // Upright again, so that the next flight turns twice as well: the turn ends in this same
+    // frame and would put its 720 back after the reset.
+    m_pFeatherMove->stopAllActions();
     m_pFeatherMove->setRotation(0);
 }
 

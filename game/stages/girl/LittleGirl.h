@@ -78,6 +78,8 @@ class LittleGirl : public game::TreatmentScene {
     game::ToolFreeze toolFreeze() const override;
     bool taskDone(int k) override;
     void clearHeldItems() override { m_nHoldIndex = -1; }
+    void heldItemGone(const engine::Node* gone) override { tray_.gone(gone); }
+    int toolTask(int nTool) const override;
     void resetStageFlags() override;
     void pollStage() override { tray_.poll(); }
     void touchBeganStage(engine::Vec2 p) override;

@@ -196,7 +196,7 @@ bool MonkeyScene::onTouchBegan(const Touch& touch) {
         return true;
     const Vec2 at = convertToNodeSpace(touch.location);
     log("MonkeyScene touch began at (%.1f, %.1f)", at.x, at.y);
-    if (!m_bGameOver && IsTouchOnMonkey(at) && !m_bCatching) {
+    if (!m_bGameOver && !clockRanOut() && IsTouchOnMonkey(at) && !m_bCatching) {
         m_bCatching = true;
         if (!m_bGameStart) {
             m_pTapIt->stopAllActions();

@@ -51,6 +51,7 @@ class MonkeyScene : public game::MiniGameLayer {
     nlohmann::json state() const override;
 
     bool m_bCatching = false;
+    bool catchInFlight() const override { return m_bCatching; }
     int m_nMonkeyType = 0;
     int m_nTopIndex = 0;
 

@@ -62,6 +62,7 @@ class RabbitScene : public game::TreatmentScene {
     void toolReleased(int nTool) override;
     bool taskDone(int k) override;
     void clearHeldItems() override { m_nWormIndex = -1; }
+    void heldItemGone(const engine::Node* gone) override { tray_.gone(gone); }
     void resetStageFlags() override { m_bGlassesOn = 0; }
     void pollStage() override;
     void releaseLists() override;

@@ -169,6 +169,105 @@ TEST_F(InputTest, DisablingAPressedItemShowsItsNormalImage) {
     EXPECT_EQ(presses, 0);
 }
 
+// A drag layer: a touch inside its 100 x 100 box at (0, 0) picks something up.
+class DragLog : public TouchLog {
+  public:
+    DragLog() { setSingleTouch(true); }
+    bool onTouchBegan(const Touch& t) override {
+        TouchLog::onTouchBegan(t);
+        events.back() += " " + std::to_string(t.id);
+        picked_ = t.location.x < 100 && t.location.y < 100;
+        return true;
+    }
+    void onTouchEnded(const Touch& t) override {
+        events.push_back("ended " + std::to_string(t.id));
+    }
+    bool holdsTouch() const override { return picked_; }
+
+  private:
+    bool picked_ = false;
+};
+
+struct PalmCase {
+    const char* name;
+    Vec2 rest;                      // finger 1 lands here and stays
+    Vec2 second;                    // then finger 2 taps here
+    std::vector<std::string> drag;  // what the drag layer saw, in order
+    int presses;
+};
+inline void PrintTo(const PalmCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PalmTest : public InputTest, public ::testing::WithParamInterface<PalmCase> {};
+
+// Finger 1 rests, finger 2 taps, then finger 1 lifts.
+TEST_P(PalmTest, ARestingFingerBlocksOnlyWhatItHolds) {
+    const PalmCase& c = GetParam();
+    layer->removeFromParent();
+    menu->removeFromParent();
+    auto drag = make<DragLog>();
+    scene->addChild(drag);
+    drag->addChild(menu, 80);
+    driver->down(c.rest, 1);
+    driver->tap(c.second, 2);
+    driver->up(c.rest, 1);
+    EXPECT_EQ(drag->events, c.drag);
+    EXPECT_EQ(presses, c.presses);
+    EXPECT_FALSE(button->isSelected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PalmTest,
+    ::testing::Values(
+        PalmCase{"on nothing, second picks up",
+                 {500, 500},
+                 {50, 50},
+                 {"began 1", "began 2", "ended 2"},
+                 0},
+        PalmCase{"on nothing, second on nothing",
+                 {500, 500},
+                 {400, 400},
+                 {"began 1", "began 2", "ended 2"},
+                 0},
+        PalmCase{
+            "on nothing, second on a button", {500, 500}, {200, 200}, {"began 1", "ended 1"}, 1},
+        PalmCase{
+            "holding, second would pick up too", {50, 50}, {60, 60}, {"began 1", "ended 1"}, 0},
+        PalmCase{"holding, second on a button", {50, 50}, {200, 200}, {"began 1", "ended 1"}, 1},
+        PalmCase{
+            "on a button, second on another", {200, 200}, {50, 50}, {"began 2", "ended 2"}, 1}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(InputTest, TwoFingersOnTwoButtonsPressEachTheirOwn) {
+    int other = 0;
+    auto second = makeButton(&other);
+    second->setPosition(400, 200);
+    menu->addItem(second);
+    driver->down({200, 200}, 1);
+    driver->down({400, 200}, 2);
+    EXPECT_TRUE(button->isSelected());
+    EXPECT_TRUE(second->isSelected());
+    driver->up({400, 200}, 2);
+    EXPECT_EQ(other, 1);
+    EXPECT_TRUE(button->isSelected());
+    driver->up({200, 200}, 1);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(InputTest, AFirmFingerThatLiftsFreesTheDragLayerForTheNext) {
+    layer->removeFromParent();
+    auto drag = make<DragLog>();
+    scene->addChild(drag);
+    driver->down({50, 50}, 1);
+    driver->up({50, 50}, 1);
+    driver->down({60, 60}, 2);
+    driver->down({70, 70}, 3);
+    driver->up({60, 60}, 2);
+    driver->up({70, 70}, 3);
+    EXPECT_EQ(drag->events, (std::vector<std::string>{"began 1", "ended 1", "began 2", "ended 2"}));
+}
+
 TEST_F(InputTest, BackKeyGoesOnlyToLayersThatEnabledIt) {
     driver->back();
     EXPECT_TRUE(layer->events.empty());

@@ -331,5 +331,40 @@ TEST_F(FruitTest, NoOnTheMapConfirmationGoesBackToPlayThatRanOnUnderThePanel) {
     EXPECT_TRUE(contains(shownImages(panel()->m_pFailPanel), "time is out.png"));
 }
 
+// A fruit caught in the clock's last moments lands after it ran out: the game is decided on the
+// score with it, and no catch starts once the clock is out.
+TEST_F(FruitTest, ACatchInTheLastMomentCountsBeforeTheGameIsDecided) {
+    bootToFruit();
+    startPlaying();
+    FruitScene* s = game();
+    s->m_nGameScore = 7;
+    ASSERT_TRUE(runUntil([&] { return onScreen(fruit()); }, 600));
+    s->m_nCountDown = 1;
+    s->m_fSecondTimer = 0.95f;
+    driver->tap(centreOf(fruit()));
+    ASSERT_TRUE(s->m_bCatching);
+    driver->frames(10);
+    EXPECT_EQ(s->m_nCountDown, 0);
+    EXPECT_FALSE(s->m_bGameOver) << "decided while the fruit was still flying";
+    ASSERT_TRUE(runUntil([&] { return s->m_bGameOver; }, 60));
+    EXPECT_EQ(s->m_nGameScore, 8);
+    EXPECT_EQ(s->m_nOverType, 0);
+    EXPECT_EQ(barStars(), (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(FruitTest, NoCatchStartsOnceTheClockHasRunOut) {
+    bootToFruit();
+    startPlaying();
+    FruitScene* s = game();
+    ASSERT_TRUE(runUntil([&] { return onScreen(fruit()); }, 600));
+    s->m_nCountDown = 0;
+    s->m_bGameOver = false;
+    const float before = s->m_nGameScore;
+    driver->tap(centreOf(fruit()));
+    EXPECT_FALSE(s->m_bCatching);
+    driver->frames(40);
+    EXPECT_EQ(s->m_nGameScore, before);
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -322,6 +322,23 @@ INSTANTIATE_TEST_SUITE_P(Places, GirlFeatherTest,
                          ::testing::Values(FlightCase{1, 500}, FlightCase{2, 20}),
                          [](const auto& info) { return std::to_string(info.param.place); });
 
+// The turn and the flight end in the same frame: the copy must come back upright, so that the
+// second feather turns twice round as the first did.
+TEST_F(GirlTest, EveryFeatherFlightTurnsTheCopyTwiceRound) {
+    bootAndPlay();
+    LittleGirl* g = girl();
+    for (Sprite* spot : {g->m_pFeatherSpot1, g->m_pFeatherSpot2}) {
+        pickUp(kFeather);
+        moveTo(spot->position());
+        driver->seconds(0.25);
+        EXPECT_NEAR(g->m_pFeatherMove->rotation(), 360, 40) << spot->name();
+        release();
+        driver->seconds(0.5);
+        ASSERT_TRUE(spot->isVisible()) << spot->name();
+        EXPECT_EQ(g->m_pFeatherMove->rotation(), 0) << spot->name();
+    }
+}
+
 TEST_F(GirlTest, TheEyesFollowTheFingerTogetherWithoutLimit) {
     bootAndPlay();
     LittleGirl* g = girl();

@@ -43,6 +43,53 @@ TEST_F(MonkeyTest, TheTenthCatchWinsAtOnceAndStopsTheClock) {
     EXPECT_EQ(storedRating(), 3);
 }
 
+// A monkey caught in the clock's last moments lands after it ran out: the game is decided on the
+// score with it (a lit star and a win, not "time is out"), and no catch starts once it is out.
+TEST_F(MonkeyTest, ACatchInTheLastMomentCountsBeforeTheGameIsDecided) {
+    bootToMonkey();
+    startPlaying();
+    MonkeyScene* s = game();
+    s->m_nGameScore = 5;
+    s->m_nCountDown = 1;
+    s->m_fSecondTimer = 0.95f;
+    holdSwing(0, 0, 0);
+    driver->tap(s->GetMonkeyPos());
+    ASSERT_TRUE(s->m_bCatching);
+    driver->frames(10);
+    EXPECT_EQ(s->m_nCountDown, 0);
+    EXPECT_FALSE(s->m_bGameOver) << "decided while the monkey was still flying";
+    ASSERT_TRUE(runUntil([&] { return s->m_bGameOver; }, 60));
+    EXPECT_EQ(s->m_nGameScore, 6);
+    EXPECT_EQ(s->m_nOverType, 0);
+    EXPECT_EQ(barStars(), (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(MonkeyTest, NoCatchStartsOnceTheClockHasRunOut) {
+    bootToMonkey();
+    startPlaying();
+    MonkeyScene* s = game();
+    s->m_nGameScore = 9;
+    s->m_nCountDown = 0;
+    s->m_bGameOver = false;
+    holdSwing(0, 0, 0);
+    driver->tap(s->GetMonkeyPos());
+    EXPECT_FALSE(s->m_bCatching);
+    EXPECT_FALSE(s->m_pMonkeyFly->isVisible());
+}
+
+// Every caught monkey spins on its way, not only the first: the copy is upright at each catch.
+TEST_F(MonkeyTest, EveryCatchSpinsFromUpright) {
+    bootToMonkey();
+    startPlaying();
+    MonkeyScene* s = game();
+    EXPECT_EQ(s->m_pMonkeyFly->rotation(), 1440);
+    holdSwing(0, 0, 0);
+    driver->tap(s->GetMonkeyPos());
+    driver->frames(14);
+    EXPECT_GT(s->m_pMonkeyFly->rotation(), 360);
+    EXPECT_LT(s->m_pMonkeyFly->rotation(), 1080);
+}
+
 TEST_F(MonkeyTest, TheDynamiteExplodesAndLosesWithoutStars) {
     bootToMonkey({{"Stage4State", 2}});
     startPlaying();

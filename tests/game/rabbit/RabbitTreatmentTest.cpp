@@ -212,7 +212,9 @@ TEST_F(RabbitTest, TwoTuftsCutInOneMoveSnipTwice) {
     EXPECT_EQ(r->m_pScissorsMove->imageName(), "jiandao_.png");
 }
 
-TEST_F(RabbitTest, AnyRemovalEndingLetsGoOfTheHeldWorm) {
+// A fade that ends elsewhere (the wound's) does not let go of the worm in the tweezers: only its
+// own finger does.
+TEST_F(RabbitTest, AnUnrelatedFadeEndingKeepsTheHeldWorm) {
     bootAndPlay();
     RabbitScene* r = rabbit();
     pickUp(kOintment);
@@ -224,16 +226,16 @@ TEST_F(RabbitTest, AnyRemovalEndingLetsGoOfTheHeldWorm) {
     ASSERT_EQ(r->m_nWormIndex, 3);
     driver->seconds(5.0);  // the wound's fade ends
     EXPECT_FALSE(r->m_pWound1->isVisible());
-    EXPECT_EQ(r->m_nWormIndex, -1);
+    EXPECT_EQ(r->m_nWormIndex, 3);
     EXPECT_TRUE(worm->isVisible());
-    EXPECT_TRUE(r->m_pTray->isVisible());
     const engine::Vec2 left = worm->position();
     moveTo(finger_ + engine::Vec2{0, -150});
-    EXPECT_EQ(worm->position(), left);
-    audio.drainEffects();
-    aimAt(kTweezers, worm);
-    EXPECT_EQ(r->m_nWormIndex, 3);
-    EXPECT_TRUE(hasEffect(audio.drainEffects(), "getChongzi.mp3"));
+    EXPECT_NE(worm->position(), left) << "the worm stays in the tweezers";
+    // Let go, it falls and fades: its own ending frees the tweezers.
+    release();
+    driver->seconds(2.1);
+    EXPECT_FALSE(worm->isVisible());
+    EXPECT_EQ(r->m_nWormIndex, -1);
 }
 
 TEST_F(RabbitTest, TheWormsWriggleEveryTenthOfASecond) {

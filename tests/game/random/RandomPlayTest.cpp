@@ -91,6 +91,52 @@ TEST(RandomInvariantsTest, EachBrokenRuleIsNamed) {
     }
 }
 
+// A tool copy standing visible (or a tool still held) once every finger is up is a tool left
+// floating; while a finger is down, after a cancel in the same scene, or for a copy still on its
+// way, it is not.
+TEST(RandomInvariantsTest, AToolLeftFloatingIsNamedOnceEveryFingerIsUp) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> commands;
+        bool copyVisible, copyMoving;
+        int toolIndex;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"hand empty", {"tap 1 2"}, false, false, -1, nullptr},
+        {"copy left", {"down 1 2", "up 1 2"}, true, false, -1, faults::kFloating},
+        {"tool still held", {"drag 1 2 3 4"}, false, false, 2, faults::kFloating},
+        {"finger down", {"down 1 2 2"}, true, false, 2, nullptr},
+        {"second finger lifted, first down",
+         {"down 1 2", "down 3 4 2", "up 3 4 2"},
+         true,
+         false,
+         2,
+         nullptr},
+        {"copy flying", {"tap 1 2"}, true, true, -1, nullptr},
+        {"cancelled here", {"down 1 2", "cancel 1 2"}, true, false, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json s = saneSnapshot();
+        s["state"]["m_nToolIndex"] = c.toolIndex;
+        s["tree"]["children"].push_back({{"type", "Sprite"},
+                                         {"name", "m_pDryerMove"},
+                                         {"visible", c.copyVisible},
+                                         {"actions", c.copyMoving ? 1 : 0}});
+        Fingers fingers;
+        for (const std::string& command : c.commands)
+            fingers.note(command);
+        auto fault = checkSnapshot(s, &fingers);
+        EXPECT_EQ(fault ? fault->kind : "none", c.kind ? c.kind : "none");
+    }
+    // A cancel is forgiven only in its own scene.
+    Fingers fingers;
+    fingers.note("cancel 1 2");
+    EXPECT_FALSE(fingers.allLifted("RabbitScene"));
+    EXPECT_TRUE(fingers.allLifted("MapScene"));
+}
+
 TEST(RandomInvariantsTest, OnlyARefusedNameIsAnAcceptableError) {
     EXPECT_FALSE(checkReply("tap 1 2", {{"ok", true}}));
     EXPECT_FALSE(checkReply(

@@ -82,14 +82,24 @@ TEST_F(MenuBarTest, ATouchOnTheStageFoldsTheBarAndStillPicksUpATool) {
     EXPECT_FALSE(r->m_pVoiceItem->isVisible());
 }
 
+// Under the welcome card a bar button only closes the card (its click is the card's); under the
+// map question nothing on the bar answers.
 TEST_F(MenuBarTest, ThePanelsBlockEveryButton) {
     bootToRabbit();
     driver->seconds(0.3);  // the welcome panel is up: input is off
+    tapNode("m_pSpreadItem");
+    EXPECT_EQ(audio.drainEffects(), std::vector<std::string>{"button.mp3"});
+    EXPECT_EQ(resultPanel(), nullptr);
+    driver->seconds(0.5);
+    EXPECT_FALSE(m_bButtonSpend);
+    EXPECT_TRUE(m_bTouchVisible);
+    tapNode("m_pMapItem");
+    ASSERT_NE(resultPanel(), nullptr);
+    audio.drainEffects();
     for (const char* name : {"m_pSpreadItem", "m_pMapItem"}) {
         tapNode(name);
         EXPECT_TRUE(audio.drainEffects().empty()) << name;
     }
-    EXPECT_EQ(resultPanel(), nullptr);
     EXPECT_FALSE(m_bButtonSpend);
 }
 

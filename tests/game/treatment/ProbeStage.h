@@ -53,6 +53,7 @@ class ProbeStage : public TreatmentScene {
     void pollStage() override { tray.poll(); }
     bool taskDone(int k) override { return tasksDone[k - 1]; }
     void clearHeldItems() override { m_nHoldIndex = -1; }
+    void heldItemGone(const engine::Node* gone) override { tray.gone(gone); }
     void releaseLists() override;
 };
 

@@ -31,7 +31,7 @@ class Desktop : public testing::Test {
 
     // Runs the window for `frames` frames under xvfb-run; returns the exit status and the log.
     int run(const std::string& autoplay, int frames, std::string& log, bool emptyGame = true,
-            const std::vector<std::string>& extra = {}) {
+            const std::vector<std::string>& extra = {}, const std::string& screen = "1280x1280") {
         fs::path script = dir_ / "autoplay.txt";
         std::ofstream(script) << autoplay;
         fs::path err = dir_ / "stderr.txt";
@@ -41,7 +41,7 @@ class Desktop : public testing::Test {
             "-a",
             // Tests run side by side: each looks for a free display
             // from a number of its own, so two never race for one.
-            "-n", std::to_string(100 + getpid() % 20000), "-s", "-screen 0 1280x1280x24",
+            "-n", std::to_string(100 + getpid() % 20000), "-s", "-screen 0 " + screen + "x24",
             "/usr/bin/env", "LD_PRELOAD=" MC_PRELOAD, MC_GAME_BINARY, "--size", "300x400", "--data",
             (dir_ / "data").string(), "--frames", std::to_string(frames), "--autoplay",
             script.string()};
@@ -100,6 +100,37 @@ TEST_F(Desktop, AResizedWindowLetterboxesAndMapsTheMouseThroughTheSameBox) {
     EXPECT_NE(log.find("touch ended at 300.0 0.0"), std::string::npos) << log;
     EXPECT_NE(log.find("touch began at 0.0 200.0"), std::string::npos) << "a click on a bar" << log;
     EXPECT_EQ(count(log, "touch moved"), 0) << log;
+}
+
+// Touch-screen fingers are fingers of their own, mapped through the letterbox as the mouse is;
+// the mouse button SDL makes up from a touch is not a second finger, so a tap is one begin and
+// one end.
+TEST_F(Desktop, FingersComeEachOnTheirOwnAndTheMouseMadeOfATouchIsIgnored) {
+    std::string log;
+    ASSERT_EQ(run("10 resize 900 600\n"
+                  "20 finger down 7 450 300\n20 touchmouse down 450 300\n"
+                  "22 finger down 9 225 0\n"
+                  "24 finger up 9 225 0\n"
+                  "26 finger up 7 450 300\n26 touchmouse up 450 300\n"
+                  "30 down 675 600\n31 up 675 600\n",
+                  40, log),
+              0)
+        << log;
+    EXPECT_NE(log.find("touch began at 150.0 200.0 by finger 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch began at 0.0 400.0 by finger 3"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch ended at 0.0 400.0 by finger 3"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch ended at 150.0 200.0 by finger 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("touch began at 300.0 0.0 by finger 1"), std::string::npos) << log;
+    EXPECT_EQ(count(log, "touch began"), 3) << log;
+    EXPECT_EQ(count(log, "touch ended"), 3) << log;
+}
+
+// A display 900 high cannot hold a 1024-high window: it opens at the largest 3:4 that fits.
+TEST_F(Desktop, TheWindowFitsTheDisplay) {
+    std::string log;
+    ASSERT_EQ(run("5 quit\n", 100, log, true, {"--size", "768x1024"}, "1440x900"), 0) << log;
+    EXPECT_NE(log.find("window opens at 675x900 to fit the display's 1440x900"), std::string::npos)
+        << log;
 }
 
 // The real game's title asks before leaving: its own panel and two picture buttons, staying once

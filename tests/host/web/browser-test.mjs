@@ -1,8 +1,10 @@
 // The web build in the system's Chromium, headless: the page loads, the title comes, touches
-// lead into the map and the rabbit's stage, the pictures match the native build's screenshots of
-// the same scenes, a setting changed just before a reload survives it, a damaged copy of the
-// saves never replaces a good one, a second tab saves nothing, and "?autoplay=1" plays the whole
-// game from its recording, from a fresh save, leaving the player's saves alone.
+// (with a palm resting on the glass) lead into the map and the rabbit's stage, a second finger
+// drags a tool past the palm, a phone's window is filled in its own portrait shape, the pictures
+// match the native build's screenshots of the same scenes, a setting changed just before a reload
+// survives it, a damaged copy of the saves never replaces a good one, a second tab saves nothing,
+// and "?autoplay=1" plays the whole game from its recording, from a fresh save, leaving the
+// player's saves alone.
 //
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
@@ -101,6 +103,28 @@ async function touchNode(page, name) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
+// Touches with several points at once, as a palm resting on the glass makes them: a start or a
+// move gives every point that is down after it, an end the points that lift (none: all of them).
+async function touchPoints(page, type, points) {
+  page.cdp ??= await page.target().createCDPSession();
+  await page.cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y, id]) => ({ x, y, id, radiusX: 8, radiusY: 8, force: 1 })),
+  });
+}
+
+// A palm rests in the top-left corner while another finger taps `name`.
+async function palmTapNode(page, name) {
+  const palm = [6, 6, 1];
+  const p = await nodeCentre(page, name);
+  await touchPoints(page, 'touchStart', [palm]);
+  await sleep(100);
+  await touchPoints(page, 'touchStart', [palm, [p.x, p.y, 2]]);
+  await sleep(80);
+  await touchPoints(page, 'touchEnd', [[p.x, p.y, 2]]);
+  await sleep(100);
+  await touchPoints(page, 'touchEnd', []);
+}
+
 async function clickNode(page, name) {
   const p = await nodeCentre(page, name);
   await page.mouse.click(p.x, p.y, { delay: 50 });
@@ -127,6 +151,35 @@ async function matchShare(page, nativePng) {
     }
     return same / (w * h);
   }, shot, native, W, H);
+}
+
+// On a phone (412x915 CSS pixels at 2.625) the game takes the window's own portrait shape and
+// fills its height; turned to landscape it stays portrait, letterboxed, with the picture asking
+// for the phone to be turned back.
+async function phoneLayout(browser, url) {
+  const phone = await browser.newPage();
+  await phone.setViewport({ width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+  await phone.goto(url, { waitUntil: 'load' });
+  const start = Date.now();
+  while (Date.now() - start < 60000 && !(await phone.evaluate(() => typeof Module !== 'undefined' && Module.calledRun))) await sleep(100);
+  const shape = () => phone.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const c = document.getElementById('canvas');
+    return { w: r.width, h: r.height, pw: c.width, ph: c.height, covering: Module.meadowPage.covering() };
+  });
+  const tall = await shape();
+  check(Math.abs(tall.h - 915) <= 1 && Math.abs(tall.w - 412) <= 1 && Math.abs(tall.pw / tall.ph - 412 / 915) < 0.01 && tall.covering === '',
+    `on a 412x915 phone the game fills the screen (${tall.w.toFixed(0)}x${tall.h.toFixed(0)} CSS px, ${tall.pw}x${tall.ph} pixels, no turn picture)`);
+  await phone.setViewport({ width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+  await sleep(300);
+  const wide = await shape();
+  check(Math.abs(wide.h - 412) <= 1 && wide.w < 200 && wide.covering === 'turn',
+    `turned to landscape it stays portrait under the turn-the-phone picture (${wide.w.toFixed(0)}x${wide.h.toFixed(0)}, covered by ${wide.covering || 'nothing'})`);
+  await phone.setViewport({ width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true });
+  await sleep(300);
+  const back = await shape();
+  check(back.covering === '' && Math.abs(back.h - 915) <= 1, `turned back, the game shows again (${back.covering || 'nothing'} covers it)`);
+  await phone.close();
 }
 
 // The stages' package fails to arrive: the map stays usable under the "no connection" badge, a
@@ -239,13 +292,14 @@ async function main() {
     // The title's bees fly on the clock, and the two clocks differ: a tenth of the picture or so.
     check(titleShare > 0.85, `title matches the native screenshot (${(titleShare * 100).toFixed(1)} % of pixels)`);
 
-    await touchNode(page, 'm_pStartItem');
+    // With a palm resting on the glass, as young children play.
+    await palmTapNode(page, 'm_pStartItem');
     await waitForScene(page, scenes.map, 20);
     await sleep(300);
     const audioAfter = await page.evaluate(() => Module.SDL2?.audioContext?.state);
     check(audioBefore === 'suspended' && audioAfter === 'running', `sound starts with the first touch (${audioBefore} -> ${audioAfter})`);
     await sleep(1200);
-    await touchNode(page, 'm_pStageItem1');
+    await palmTapNode(page, 'm_pStageItem1');
     await waitForScene(page, scenes.rabbit, 10);
     // The stages' sounds are fetched once the map shows; a stage opened before they came waits.
     await page.waitForFunction(() => Module.meadowPage.covering() === '', { timeout: 20000 });
@@ -255,6 +309,28 @@ async function main() {
     await sleep(1500);
     const rabbitShare = await matchShare(page, 'native-rabbit.png');
     check(rabbitShare > 0.9, `the rabbit's stage matches the native screenshot (${(rabbitShare * 100).toFixed(1)} % of pixels)`);
+
+    // A palm rests; another finger drags a tool, which follows that finger alone.
+    const palm = [6, 6, 1];
+    const tool = await nodeCentre(page, 'm_pOintmentTube');
+    await touchPoints(page, 'touchStart', [palm]);
+    await sleep(100);
+    await touchPoints(page, 'touchStart', [palm, [tool.x, tool.y, 2]]);
+    await sleep(100);
+    await touchPoints(page, 'touchMove', [palm, [W / 2, H / 2, 2]]);
+    await sleep(150);
+    const held = await inspect(page, 'm_pOintmentTubeMove');
+    // The palm lifts first: the tool stays with the finger that holds it, until that one lifts.
+    await touchPoints(page, 'touchEnd', [palm]);
+    await sleep(150);
+    const kept = await inspect(page, 'm_pOintmentTubeMove');
+    await touchPoints(page, 'touchEnd', []);
+    await sleep(150);
+    const released = await inspect(page, 'm_pOintmentTubeMove');
+    const [bx, by, bw, bh] = held?.node?.box ?? [0, 0, 0, 0];
+    const centre = [bx + bw / 2, by + bh / 2];
+    check(held?.node?.visible && Math.abs(centre[0] - W / 2) < 4 && Math.abs(centre[1] - H / 2) < 4 && kept?.node?.visible && released?.node?.visible === false,
+      `a second finger drags a tool past a resting palm and lets it go (picked at ${tool.x.toFixed(0)},${tool.y.toFixed(0)}, held at ${centre.map((v) => v.toFixed(0))}, ${kept?.node?.visible ? 'kept past the palm lifting' : 'dropped when the palm lifted'}, then ${released?.node?.visible ? 'still shown' : 'back on the shelf'})`);
 
     // The mouse works as the finger too: the sound switch on the menu bar. The copy to IndexedDB
     // is held back, as a reload in the middle of it would cut it short.
@@ -288,6 +364,8 @@ async function main() {
     }
 
     await lostConnection(browser, url, scenes);
+
+    await phoneLayout(browser, url);
 
     // The autoplay neither reads nor writes the player's saves (the sound switched off above).
     await wholeGame(page, url);

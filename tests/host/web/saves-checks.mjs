@@ -7,13 +7,14 @@ function readSaved(page) {
   return page.evaluate(() => { try { return FS.readFile('/settings/settings', { encoding: 'utf8' }); } catch (e) { return ''; } });
 }
 
-// From the title to the rabbit's unfolded menu bar, where the sound switch is.
+// From the title to the rabbit's unfolded menu bar, where the sound switch is. A second tab
+// shares the machine with the first one's software WebGL, so its scenes may come slowly.
 async function toSoundSwitch(page, t) {
   await t.touchNode(page, 'm_pStartItem');
-  await t.waitForScene(page, t.scenes.map, 10);
+  await t.waitForScene(page, t.scenes.map, 30);
   await t.sleep(1200);
   await t.touchNode(page, 'm_pStageItem1');
-  await t.waitForScene(page, t.scenes.rabbit, 10);
+  await t.waitForScene(page, t.scenes.rabbit, 30);
   await t.sleep(2000);
   await t.clickNode(page, 'm_pWelcomeClose');
   await t.sleep(1500);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 #include "engine/settings/SettingsFile.h"
 #include "engine/settings/SettingsFiles.h"
@@ -82,7 +84,56 @@ std::optional<Fault> checkReply(const std::string& command, const json& reply) {
     return Fault{faults::kRefused, command + ": " + error};
 }
 
-std::optional<Fault> checkSnapshot(const json& s) {
+void Fingers::note(const std::string& command) {
+    std::istringstream words(command);
+    std::string verb;
+    words >> verb;
+    if (verb != "down" && verb != "up" && verb != "cancel")
+        return;  // taps and drags lift what they put down
+    double x = 0, y = 0;
+    int finger = 1;
+    words >> x >> y >> finger;
+    if (verb == "down")
+        down_.insert(finger);
+    else
+        down_.erase(finger);
+    if (verb == "cancel")
+        cancelled_ = true;
+}
+
+bool Fingers::allLifted(const std::string& scene) {
+    if (cancelled_) {
+        cancelledIn_ = scene;
+        cancelled_ = false;
+    }
+    return down_.empty() && scene != cancelledIn_;
+}
+
+namespace {
+// A copy still moving (a feather flying to its place) is on its own way, not left behind.
+std::optional<Fault> checkNoToolFloating(const json& s) {
+    const json& tree = s["tree"];
+    if (!s["state"].contains("m_nToolIndex") || !tree.is_object())
+        return std::nullopt;
+    if (s["state"]["m_nToolIndex"] != -1)
+        return Fault{faults::kFloating, "m_nToolIndex = " + s["state"]["m_nToolIndex"].dump()};
+    std::optional<Fault> found;
+    std::function<void(const json&)> walk = [&](const json& node) {
+        if (!node.value("visible", true))
+            return;
+        const std::string name = node.value("name", "");
+        if (!found && name.size() > 4 && name.ends_with("Move") && node.value("actions", 0) == 0)
+            found = Fault{faults::kFloating, name + " is visible"};
+        if (node.contains("children"))
+            for (const json& child : node["children"])
+                walk(child);
+    };
+    walk(tree);
+    return found;
+}
+}  // namespace
+
+std::optional<Fault> checkSnapshot(const json& s, Fingers* fingers) {
     if (!s.value("ok", false))
         return checkReply("dump", s);
     if (auto f = checkSettings(s))
@@ -108,6 +159,8 @@ std::optional<Fault> checkSnapshot(const json& s) {
     if (!s["globals"].value("m_bTouchVisible", true) &&
         !visible(bot::Bot::findIn(s["tree"], "m_pShade")))
         return Fault{faults::kLocked, "m_bTouchVisible is false in " + s.value("scene", "?")};
+    if (fingers && fingers->allLifted(s.value("scene", "")))
+        return checkNoToolFloating(s);
     return std::nullopt;
 }
 

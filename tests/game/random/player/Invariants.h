@@ -22,14 +22,32 @@ inline constexpr const char* kSettings = "settings disagree with the globals";
 inline constexpr const char* kNotFinite = "a number is not finite";
 inline constexpr const char* kOpacity = "opacity out of range";
 inline constexpr const char* kLocked = "input locked with no panel up";
+inline constexpr const char* kFloating = "a tool left floating with no finger down";
 inline constexpr const char* kFile = "the settings file disagrees with the game";
 inline constexpr const char* kSecond = "a second game on the folder shows no sign";
 // Whatever a random player does, the grown-ups' corner stays shut.
 inline constexpr const char* kGrownUps = "the grown-ups' corner opened";
 }  // namespace faults
 
+// Which fingers the commands sent so far left on the glass. A touch the system cancelled lets go
+// of nothing (the tool stays held for the next touch), so a stage where one was cancelled is not
+// asked for an empty hand until another scene comes.
+class Fingers {
+  public:
+    void note(const std::string& command);
+    // Every finger is up and nothing was cancelled in `scene`.
+    bool allLifted(const std::string& scene);
+
+  private:
+    std::set<int> down_;
+    bool cancelled_ = false;
+    std::string cancelledIn_;
+};
+
 std::optional<Fault> checkReply(const std::string& command, const nlohmann::json& reply);
-std::optional<Fault> checkSnapshot(const nlohmann::json& snapshot);
+// `fingers` (when given) adds the empty hand: no tool copy standing visible while no finger is
+// down.
+std::optional<Fault> checkSnapshot(const nlohmann::json& snapshot, Fingers* fingers = nullptr);
 // The settings file in `dataDir` as the next start reads it, against a snapshot of the game that
 // owns the folder (a snapshot waits for the saves): it parses, and it holds what the game holds.
 std::optional<Fault> checkSavedFile(const std::string& dataDir, const nlohmann::json& snapshot);

@@ -74,20 +74,21 @@ enum class Role { Owner, Second };
 class Player {
   public:
     Player(Bot& bot, Rng& rng, const RunOptions& options, RunResult& result, std::string save = "",
-           Role role = Role::Owner)
+           Role role = Role::Owner, Fingers* fingers = nullptr)
         : bot_(bot),
           rng_(rng),
           options_(options),
           result_(result),
           save_(std::move(save)),
-          role_(role) {}
+          role_(role),
+          fingers_(fingers) {}
 
     // Looks at the game; false once a fault is found.
     bool look() {
         snapshot_ = bot_.snapshot();
         if (result_.fault)
             return false;
-        auto f = checkSnapshot(snapshot_);
+        auto f = checkSnapshot(snapshot_, fingers_);
         if (!f && role_ == Role::Owner && !save_.empty())
             f = checkSavedFile(save_, snapshot_);
         // The sign goes on a scene in the frame after it came, so a scene new since the last look
@@ -254,6 +255,7 @@ class Player {
     json snapshot_;
     std::string save_;
     Role role_;
+    Fingers* fingers_;  // null: a game whose fingers are not followed
     long firstMiss_ = -1;  // the frame since which the second game's sign is missing
     std::string missScene_;
     Point window_{768, 1024};
@@ -261,8 +263,9 @@ class Player {
 };
 
 // Watches every reply; a fault is kept where the command that caused it was sent.
-void watch(Bot& bot, RunResult& result) {
-    bot.onReply([&result](const std::string& command, const json& reply) {
+void watch(Bot& bot, RunResult& result, Fingers& fingers) {
+    bot.onReply([&result, &fingers](const std::string& command, const json& reply) {
+        fingers.note(command);
         if (!isQuery(command))
             result.commands.push_back(command);
         if (!result.fault)
@@ -301,8 +304,10 @@ RunResult playRandomly(const RunOptions& options) {
     result.args = randomStart(options.seed, options.fresh);
     Game game(result.args);
     Rng rng(options.seed);
-    watch(game.bot, result);
-    Player player(game.bot, rng, options, result, game.save);
+    // The owner's fingers are followed through every command its bot sends.
+    Fingers fingers;
+    watch(game.bot, result, fingers);
+    Player player(game.bot, rng, options, result, game.save, Role::Owner, &fingers);
     // Now and then a second game plays on the same folder, started once the first has it.
     std::optional<Game> second;
     Rng secondRng(options.seed ^ 0x5eed);
@@ -328,13 +333,15 @@ RunResult playRandomly(const RunOptions& options) {
 std::optional<Fault> replay(const GameArgs& args, const std::vector<std::string>& commands,
                             std::string* errorLog) {
     Game game(args);
+    Fingers fingers;
     for (const std::string& command : commands) {
+        fingers.note(command);
         if (auto f = checkReply(command, game.bot.send(command))) {
             if (errorLog)
                 *errorLog = game.log();
             return f;
         }
-        if (auto f = checkSnapshot(game.bot.snapshot())) {
+        if (auto f = checkSnapshot(game.bot.snapshot(), &fingers)) {
             if (errorLog)
                 *errorLog = game.log();
             return f;
