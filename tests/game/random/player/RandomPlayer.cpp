@@ -302,10 +302,11 @@ GameArgs randomStart(uint64_t seed, bool fresh) {
 RunResult playRandomly(const RunOptions& options) {
     RunResult result;
     result.args = randomStart(options.seed, options.fresh);
+    // The owner's fingers are followed through every command its bot sends, up to the quit that
+    // the game's end sends: they outlive the game.
+    Fingers fingers;
     Game game(result.args);
     Rng rng(options.seed);
-    // The owner's fingers are followed through every command its bot sends.
-    Fingers fingers;
     watch(game.bot, result, fingers);
     Player player(game.bot, rng, options, result, game.save, Role::Owner, &fingers);
     // Now and then a second game plays on the same folder, started once the first has it.
