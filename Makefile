@@ -12,6 +12,8 @@ SOAK_MINUTES ?= 10
 SOAK_KILLS ?= 1000
 SOAK_HOURS ?= 2
 SOAK_SAVES ?= 10000
+# Short runs from a fresh start, most of their time on the title, where the grown-ups' gate is.
+SOAK_GATE_RUNS ?= 10000
 
 # The phone library's trees: for this machine (its checks) and for each ARM processor.
 HOST_TRIPLE := $(shell gcc -dumpmachine)
@@ -71,13 +73,15 @@ $(SOAK_DIR)/CMakeCache.txt:
 	cmake -S . -B $(SOAK_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMC_BENCH=OFF $(SHARED_ASSETS)
 
 # Two games saving SOAK_SAVES times each into one folder while a reader watches the file, the
-# random player for SOAK_MINUTES on every core, SOAK_KILLS kills during saves, and each scene
+# random player for SOAK_MINUTES on every core, SOAK_GATE_RUNS short runs that must never open
+# the grown-ups' corner (every run checks that), SOAK_KILLS kills during saves, and each scene
 # left running for SOAK_HOURS of simulated time with its memory sampled; fault scripts go to
 # $(SOAK_DIR)/random-faults, each with the one command that replays it.
 soak: setup assets $(SOAK_DIR)/CMakeCache.txt
 	cmake --build $(SOAK_DIR) --target mc_random_play mc_settings_race -j $(JOBS)
 	$(SOAK_DIR)/tests/engine/settings/mc_settings_race --writers 2 --saves $(SOAK_SAVES)
 	$(SOAK_DIR)/tests/game/mc_random_play --minutes $(SOAK_MINUTES) --jobs $(JOBS)
+	$(SOAK_DIR)/tests/game/mc_random_play --runs $(SOAK_GATE_RUNS) --events 80 --fresh --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --kills $(SOAK_KILLS) --jobs $(JOBS)
 	$(SOAK_DIR)/tests/game/mc_random_play --long-play $(SOAK_HOURS)
 

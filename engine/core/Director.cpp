@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <algorithm>
+
 #include <chrono>
 
 #include "engine/core/Application.h"
@@ -158,8 +160,21 @@ void Director::restoreDrawingState() {
         restoreHook_();
 }
 
+void Director::setKeyHeld(int key, bool held) {
+    auto it = std::find(keysHeld_.begin(), keysHeld_.end(), key);
+    if (held && it == keysHeld_.end())
+        keysHeld_.push_back(key);
+    else if (!held && it != keysHeld_.end())
+        keysHeld_.erase(it);
+}
+
+bool Director::keyHeld(int key) const {
+    return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end();
+}
+
 void Director::reset() {
     pending_ = nullptr;
+    keysHeld_.clear();
     endScene(running_);
     {
         std::lock_guard<std::mutex> lock(inputMutex_);

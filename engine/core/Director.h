@@ -53,6 +53,12 @@ class Director {
     // Any thread may queue (a phone delivers touches on its UI thread); frame() drains on its own.
     void queueTouch(TouchPhase phase, int id, Vec2 windowPoint);
     void queueBackKey();
+    // Keys held down on a keyboard, kept up to date by a host that has one: letters as their
+    // lower-case character, the modifiers as kKeyControl and kKeyShift. Read, never queued.
+    static constexpr int kKeyControl = 0x11, kKeyShift = 0x10;
+    void setKeyHeld(int key, bool held);
+    bool keyHeld(int key) const;
+    void releaseKeys() { keysHeld_.clear(); }
     void queueBackground();
     void queueForeground();
 
@@ -91,6 +97,7 @@ class Director {
 
   private:
     Director() = default;
+    std::vector<int> keysHeld_;
     struct InputEvent {
         enum Kind { TouchEvent, BackKey, Background, Foreground } kind;
         TouchPhase phase = TouchPhase::Began;

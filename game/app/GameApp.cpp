@@ -7,6 +7,7 @@
 #include "game/app/GameState.h"
 #include "game/app/Snapshot.h"
 #include "game/app/StageTable.h"
+#include "game/grownups/GrownUpSettings.h"
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::director();
@@ -38,6 +39,7 @@ void GameApp::InitSource() {
     for (int stage = 1; stage <= game::stageCount(); ++stage)
         game::stageState(stage) = store.getInt(game::stageStateKey(stage), 0);
     m_bVoiceOpen = store.getBool(game::kVoiceStateKey, true);
+    game::loadGrownUpSettings();
     // No track plays yet; every scene applies the switch again to the track it starts.
     if (!m_bVoiceOpen)
         engine::audio().pauseMusic();

@@ -15,6 +15,10 @@ int m_nStage4State = 0;
 int m_nStage5State = 0;
 bool m_bFinishGame = false;
 bool m_bButtonSpend = false;
+int m_nMusicVolume = 100;
+int m_nEffectsVolume = 100;
+bool m_bGentleGames = false;
+bool m_bShelfRight = false;
 
 namespace game {
 

@@ -15,6 +15,11 @@ extern int m_nStage4State;
 extern int m_nStage5State;
 extern bool m_bFinishGame;   // the current stage's ending is pending
 extern bool m_bButtonSpend;  // the stage menu bar is unfolded
+// Set in the grown-ups' corner (game/grownups/GrownUpSettings.h).
+extern int m_nMusicVolume;    // percent: 0, 25, 50, 75, 100
+extern int m_nEffectsVolume;  // percent: 0, 25, 50, 75, 100
+extern bool m_bGentleGames;   // mini-games: a longer clock, and a bomb costs time instead
+extern bool m_bShelfRight;    // treatment stages: the shelf on the right edge
 
 namespace game {
 

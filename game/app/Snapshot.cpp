@@ -11,9 +11,15 @@ namespace game {
 
 nlohmann::json globalsSnapshot() {
     nlohmann::json out = {
-        {"m_nStageId", m_nStageId},           {"m_bVoiceOpen", m_bVoiceOpen},
-        {"m_bTouchVisible", m_bTouchVisible}, {"m_bFinishGame", m_bFinishGame},
+        {"m_nStageId", m_nStageId},
+        {"m_bVoiceOpen", m_bVoiceOpen},
+        {"m_bTouchVisible", m_bTouchVisible},
+        {"m_bFinishGame", m_bFinishGame},
         {"m_bButtonSpend", m_bButtonSpend},
+        {"m_nMusicVolume", m_nMusicVolume},
+        {"m_nEffectsVolume", m_nEffectsVolume},
+        {"m_bGentleGames", m_bGentleGames},
+        {"m_bShelfRight", m_bShelfRight},
     };
     for (int stage = 1; stage <= stageCount(); ++stage)
         out["m_nStage" + std::to_string(stage) + "State"] = stageState(stage);

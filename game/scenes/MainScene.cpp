@@ -1,7 +1,11 @@
 #include "game/scenes/MainScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include "engine/audio/Audio.h"
+
 #include "engine/core/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/app/BeeFlight.h"
 #include "game/app/GameState.h"
@@ -16,6 +20,9 @@ using game::Layout;
 int MainScene::s_nBlinkStep = 0;
 
 namespace {
+
+// The dots of the gate's ring, lit one by one over the hold.
+constexpr int kRingDots = 12;
 
 struct BeePlace {
     const char* frame;
@@ -191,6 +198,9 @@ void MainScene::menuStartCallBack(Node*) {
 void MainScene::onEnter() {
     Layer::onEnter();
     setBackKeyEnabled(true);
+    setTouchEnabled(true);
+    gate_ = std::make_unique<game::GrownUpsGate>(director().windowSize());
+    scheduleUpdate();
     // No panel can be up here: whatever locked the input was left behind with its scene.
     m_bTouchVisible = true;
 }
@@ -201,5 +211,95 @@ void MainScene::onExit() {
 }
 
 void MainScene::onBackKey() {
-    showAlert();
+    // While the corner is up the back key closes it, and the title's own back key waits.
+    if (m_pGrownUps)
+        m_pGrownUps->close();
+    else
+        showAlert();
+}
+
+// ---- The grown-ups' gate ------------------------------------------------------------------------
+
+bool MainScene::onTouchBegan(const Touch& touch) {
+    if (!gate_ || m_pGrownUps)
+        return false;
+    gate_->fingerDown(touch.id, touch.location);
+    return true;
+}
+
+void MainScene::onTouchMoved(const Touch& touch) {
+    if (gate_)
+        gate_->fingerMoved(touch.id, touch.location);
+}
+
+void MainScene::onTouchEnded(const Touch& touch) {
+    if (gate_)
+        gate_->fingerUp(touch.id);
+}
+
+void MainScene::onTouchCancelled(const Touch& touch) {
+    onTouchEnded(touch);
+}
+
+void MainScene::update(float dt) {
+    if (!gate_ || m_pGrownUps)
+        return;
+    const Director& d = director();
+    gate_->setKeysHeld(d.keyHeld(Director::kKeyControl) && d.keyHeld(Director::kKeyShift) &&
+                       d.keyHeld('g'));
+    const bool opens = gate_->advance(dt);
+    if (opens) {
+        openGrownUps();
+        return;
+    }
+    if (!gate_->holding()) {
+        closeRing();
+        return;
+    }
+    showRing();
+    const int lit = int(gate_->progress() * kRingDots);
+    for (int i = 0; i < kRingDots; ++i)
+        m_pGateRing->children()[size_t(i)]->setVisible(i < lit);
+}
+
+void MainScene::showRing() {
+    if (m_pGateRing)
+        return;
+    const float u = float(Layout::current().u);
+    auto ring = Node::create();
+    ring->setName("m_pGateRing");
+    // Below the fingers, whole in the window and not under a hand.
+    const Vec2 at = gate_->ringPlace();
+    ring->setPosition(at.x, std::min(at.y, float(Layout::current().H - 400 * u)));
+    for (int i = 0; i < kRingDots; ++i) {
+        auto dot = Sprite::createFromFile("grownups_dot.png");
+        const double a = 3.14159265358979 / 2 - 2 * 3.14159265358979 * i / kRingDots;
+        dot->setPosition(float(140 * u * std::cos(a)), float(140 * u * std::sin(a)));
+        dot->setScale(u);
+        dot->setVisible(false);
+        ring->addChild(dot);
+    }
+    addChild(ring, 90);
+    m_pGateRing = ring.get();
+}
+
+void MainScene::closeRing() {
+    if (!m_pGateRing)
+        return;
+    m_pGateRing->removeFromParent();
+    m_pGateRing = nullptr;
+}
+
+void MainScene::openGrownUps() {
+    closeRing();
+    gate_->reset();
+    log("grown-ups: the corner opens");
+    m_pStartItem->setEnabled(false);
+    auto corner = game::GrownUpsCorner::create([this] {
+        m_pGrownUps = nullptr;
+        m_pStartItem->setEnabled(true);
+        log("grown-ups: the corner closes");
+    });
+    addChild(corner, 100);
+    m_pGrownUps = corner.get();
 }

@@ -1,5 +1,6 @@
 #include "game/stageframe/MiniGameLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -10,6 +11,7 @@
 #include "game/app/GameState.h"
 #include "game/app/HostCalls.h"
 #include "game/app/Layout.h"
+#include "game/grownups/GrownUpSettings.h"
 #include "game/stageframe/FruitResult.h"
 #include "game/stageframe/Rating.h"
 #include "game/stageframe/Sound.h"
@@ -48,6 +50,7 @@ bool MiniGameLayer::init() {
         audio().pauseMusic();
     Random::shared().seedFromSeconds(director().now());
     m_sizeWin = director().windowSize();
+    m_nCountDown = m_bGentleGames ? kGentleClockSeconds : kClockSeconds;
     if (!setUpPlay())
         return false;
     runAction(after(0.5, [this] { prepared(); }));
@@ -86,7 +89,7 @@ void MiniGameLayer::addHudPiece(const HudRow& row) {
         }
         case HudPiece::TimeLabel: {
             auto label =
-                Label::create(std::to_string(kClockSeconds), "Marker Felt", float(100 * L.u),
+                Label::create(std::to_string(m_nCountDown), "Marker Felt", float(100 * L.u),
                               {float(232 * L.u), float(232 * L.u)}, HAlign::Center, VAlign::Center);
             label->setColor({25, 25, 4, 255});
             m_pTimeLabel = label.get();
@@ -169,6 +172,33 @@ void MiniGameLayer::explode(Vec2 at) {
     playEffect("bombget.wav");
 }
 
+bool MiniGameLayer::bombCostsTime() {
+    if (!m_bGentleGames)
+        return false;
+    m_nCountDown = std::max(0, m_nCountDown - kGentleBombCost);
+    log("gentle mini-game: a bomb costs %d s, %d s left", kGentleBombCost, m_nCountDown);
+    m_pTimeLabel->setText(std::to_string(m_nCountDown));
+    playEffect("bombget.wav");
+    shake();
+    return true;
+}
+
+void MiniGameLayer::shake() {
+    // A few quick steps either way and back home; the ending puts the layer home too.
+    const float d = float(20 * Layout::current().u);
+    const double step = kGentleShakeSeconds / 6;
+    if (shake_ && !shake_->isDone() && !shake_->isStopped())
+        stopAction(shake_.get());
+    setPosition(0, 0);
+    auto shaking =
+        Sequence::create({MoveBy::create(step, {d, 0}), MoveBy::create(step, {-2 * d, 0}),
+                          MoveBy::create(step, {2 * d, 0}), MoveBy::create(step, {-2 * d, 0}),
+                          MoveBy::create(step, {2 * d, 0}), MoveBy::create(step, {-d, 0}),
+                          CallFunc::create([this] { setPosition(0, 0); })});
+    shake_ = shaking;
+    runAction(shaking);
+}
+
 void MiniGameLayer::SceneFresh() {
     const float f = scoreShare();
     m_pTimeLabel->setText(std::to_string(m_nCountDown));
@@ -244,6 +274,7 @@ void MiniGameLayer::GameOver() {
 void MiniGameLayer::prepareResultPanel() {
     // The layer's own timers (fireworks, the ending pause) end here; its children's actions go on.
     stopAllActions();
+    setPosition(0, 0);
     removePlayPieces();
     m_pShade->setVisible(true);
     m_bGameOver = true;

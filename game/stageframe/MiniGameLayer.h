@@ -117,13 +117,18 @@ class MiniGameLayer : public StageLayer {
     void flareFire();
     // A bomb or the dynamite tapped at `at`: the game is lost with a bang.
     void explode(engine::Vec2 at);
+    // With the gentle mini-games, the same tap costs time instead: true when it did, and the
+    // stage then takes the touched piece out of play.
+    bool bombCostsTime();
 
   private:
     // A full bar or a good enough score at time-up: fireworks, then the result.
     void winGame();
+    void shake();
     void addHudPiece(const HudRow& row);
 
     MiniGameDesc desc_;
+    engine::RefPtr<engine::Action> shake_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/stageframe/StageLayer.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -86,6 +88,11 @@ void StageLayer::InitButton() {
     auto menu = Menu::create({voice, home, map, spread});
     menu->setPosition(0, 0);
     addChild(menu, desc_.barZ);
+}
+
+float StageLayer::barBottom() const {
+    return std::min(m_pSpreadItem->worldBoundingBox().minY(),
+                    m_pMapItem->worldBoundingBox().minY());
 }
 
 void StageLayer::menuButtonCallback(Node*) {

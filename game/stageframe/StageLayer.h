@@ -104,6 +104,8 @@ class StageLayer : public engine::Layer, public StateSource {
     FruitResult* openResultPanel(int mode, float fRate, bool ending);
 
     engine::ParticleEffect* winEffect(int index) const;
+    // The lowest edge of the folded bar's buttons, in window points.
+    float barBottom() const;
 
   private:
     StageFrameDesc desc_;

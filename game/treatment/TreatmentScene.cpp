@@ -83,16 +83,29 @@ void TreatmentScene::addShelfWithTools() {
     const float u = float(L.u);
     m_pToolArray.clear();
     m_pMoveArray.clear();
+    shelfRight_ = m_bShelfRight;
     auto shelf = Sprite::createFromFrame(desc_.shelf.frame);
     shelf->setName("m_pShelf");
-    shelf->setScaleX(u);
+    // On the right the shelf is the left one turned over about the window's middle: its corner
+    // at the right edge, stretched by -u across, so its tools and markers turn over with it.
+    shelf->setScaleX(float(shelfSide() * u));
     shelf->setScaleY(float(L.v));
-    if (desc_.shelf.hangs) {
+    const float edge = shelfRight_ ? float(L.W) : 0;
+    if (desc_.shelf.hangs && shelfRight_) {
+        // The menu bar keeps the top right: a hanging shelf there hangs from just under it,
+        // drawn smaller by as much, so that it ends as far above the bottom as before.
+        const float top = barBottom() - float(8 * u);
+        const float k = top / float(L.H);
+        shelf->setScaleX(float(shelfSide() * u * k));
+        shelf->setScaleY(float(L.v * k));
         shelf->setAnchorPoint({0, 1});
-        shelf->setPosition(0, float(L.H));
+        shelf->setPosition(edge, top);
+    } else if (desc_.shelf.hangs) {
+        shelf->setAnchorPoint({0, 1});
+        shelf->setPosition(edge, float(L.H));
     } else {
         shelf->setAnchorPoint({0, 0});
-        shelf->setPosition(0, 0);
+        shelf->setPosition(edge, 0);
     }
     addChild(shelf, desc_.shelf.z);
     m_pShelf = shelf.get();
@@ -325,8 +338,11 @@ void TreatmentScene::touchEndSteps() {
 bool TreatmentScene::IsContantTools(int nTool, Vec2 p) const {
     // The tool's place on screen with the shelf's corner at the window's and the shelf stretched
     // by u across and v up; visibility does not matter.
-    const Layout L = Layout::current();
     const Sprite* tool = m_pToolArray[size_t(nTool)].get();
+    // Turned over to the right, the shelf's own transform places it.
+    if (shelfRight_)
+        return tool->worldBoundingBox().contains(p);
+    const Layout L = Layout::current();
     const Size c = tool->contentSize();
     const Vec2 at = tool->position();
     const double w = c.width * L.W / 1536, h = c.height * L.H * (1.0 / 2048);
@@ -451,6 +467,8 @@ void TreatmentScene::flyStar(int task) {
 }
 
 Vec2 TreatmentScene::GetStarPos(const Sprite* marker) const {
+    if (shelfRight_)
+        return m_pShelf->convertToWorldSpace(marker->position());
     const Layout L = Layout::current();
     Vec2 origin = m_pShelf->position();
     if (desc_.shelf.hangs)

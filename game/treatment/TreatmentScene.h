@@ -139,6 +139,9 @@ class TreatmentScene : public StageLayer {
     // task has begun, animated.
     void showArrow(Offset at, bool taskBegun);
 
+    // 1 with the shelf at the left edge, -1 at the right: the sign of its stretch across.
+    double shelfSide() const { return shelfRight_ ? -1 : 1; }
+
   private:
     void dismissWelcome(bool withSound);
     void keepClearOfTheBar(engine::MenuItemImage& close, float u) const;
@@ -153,6 +156,7 @@ class TreatmentScene : public StageLayer {
     // "m_bGetStarK".
     std::vector<engine::Sprite*> starMarks_;
     std::vector<int> starFlags_;
+    bool shelfRight_ = false;  // the side is read once, when the shelf is made
     FaceAnimation face_{
         {desc_.mouth, desc_.eyebrow, desc_.eyelid, desc_.painEyebrowLast, desc_.counters},
         {m_pMouth, m_pEyebrow, m_pEyelid, m_nFaceState}};

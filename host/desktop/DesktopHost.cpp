@@ -114,6 +114,7 @@ class DesktopHost {
     void finger(engine::TouchPhase phase, const SDL_TouchFingerEvent& e);
     void cancelFingers();
     void backKey();
+    void heldKey(SDL_Keycode key, bool down);
     void draw(engine::Renderer& renderer, engine::Scene& scene);
     engine::Vec2 toGame(float x, float y) const;
     void setBackground(bool background);
@@ -211,6 +212,17 @@ void DesktopHost::cancelFingers() {
     fingers_.clear();
 }
 
+// Letters and the two modifiers the game asks about; the others are no one's business.
+void DesktopHost::heldKey(SDL_Keycode key, bool down) {
+    engine::Director& d = engine::director();
+    if (key >= SDLK_a && key <= SDLK_z)
+        d.setKeyHeld(int(key - SDLK_a + 'a'), down);
+    else if (key == SDLK_LCTRL || key == SDLK_RCTRL)
+        d.setKeyHeld(engine::Director::kKeyControl, down);
+    else if (key == SDLK_LSHIFT || key == SDLK_RSHIFT)
+        d.setKeyHeld(engine::Director::kKeyShift, down);
+}
+
 void DesktopHost::backKey() {
     if (exitDialog_.isOpen())
         exitDialog_.close();
@@ -265,7 +277,11 @@ void DesktopHost::handle(const SDL_Event& e) {
         case SDL_FINGERUP:
             finger(engine::TouchPhase::Ended, e.tfinger);
             break;
+        case SDL_KEYUP:
+            heldKey(e.key.keysym.sym, false);
+            break;
         case SDL_KEYDOWN:
+            heldKey(e.key.keysym.sym, true);
             if (!e.key.repeat &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
@@ -276,6 +292,8 @@ void DesktopHost::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     cancelFingers();
+                    // Nor a key: its release goes to another window.
+                    engine::director().releaseKeys();
                     setBackground(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:

@@ -50,6 +50,8 @@ class GameTest : public ::testing::Test {
             game::stageState(n) = 0;
         m_bFinishGame = false;
         m_bButtonSpend = false;
+        m_nMusicVolume = m_nEffectsVolume = 100;
+        m_bGentleGames = m_bShelfRight = false;
     }
 
     // Launches the game from the given saved progress; returns once the first scene runs.

@@ -153,6 +153,12 @@ bool FruitScene::onTouchBegan(const Touch& touch) {
         }
         if (m_pBomb1->isVisible() &&
             (m_pBomb1->boundingBox().contains(at) || m_pBomb2->boundingBox().contains(at))) {
+            // Gentle: the pair goes, a fruit on its way still lands.
+            if (bombCostsTime()) {
+                BombReset();
+                FoldMenuBar();
+                return true;
+            }
             for (Sprite* piece : {m_pBomb1, m_pBomb2, m_pFruit})
                 piece->stopAllActions();
             explode(at);

@@ -206,6 +206,13 @@ bool MonkeyScene::onTouchBegan(const Touch& touch) {
         m_pSwing->setVisible(false);
         m_pSwing->stopAllActions();
         if (kLoadKinds[m_nMonkeyType].dynamite) {
+            // Gentle: the load is gone and the next swings in.
+            if (bombCostsTime()) {
+                m_bCatching = false;
+                MonkeyReset();
+                FoldMenuBar();
+                return true;
+            }
             explode(at);
             return true;
         }

@@ -37,6 +37,15 @@ std::string playHash(const json& s) {
     for (const char* key :
          {"frame", "scene", "globals", "settings", "state", "audio", "host", "tree"})
         kept[key] = s.value(key, json());
+    // The grown-ups' settings came after the recording; while they hold their defaults the play
+    // is the recorded one, so they are left out then.
+    const json defaults = {{"m_nMusicVolume", 100},
+                           {"m_nEffectsVolume", 100},
+                           {"m_bGentleGames", false},
+                           {"m_bShelfRight", false}};
+    for (const auto& [name, value] : defaults.items())
+        if (kept["globals"].is_object() && kept["globals"].value(name, value) == value)
+            kept["globals"].erase(name);
     return hashOf(kept.dump());
 }
 

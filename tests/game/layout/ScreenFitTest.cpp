@@ -106,8 +106,9 @@ class ScreenFitTest : public GameTest {
 
     // Boots at the window and walks the title, the map and every stage the game has: a treatment
     // stage's welcome panel, play, the unfolded menu bar, and the result panel in each mode.
-    void walk(engine::Size window, const Moment& seen) {
-        boot({}, MC_RESOURCE_ROOT, window);
+    void walk(engine::Size window, const Moment& seen,
+              std::vector<host::SettingOverride> stored = {}) {
+        boot(std::move(stored), MC_RESOURCE_ROOT, window);
         ASSERT_TRUE(runUntilScene("MainScene"));
         driver->seconds(1.5);
         seen("title", now());
@@ -144,31 +145,39 @@ class ScreenFitTest : public GameTest {
 
 class ScreenFitByWindow : public ScreenFitTest, public ::testing::WithParamInterface<Window> {};
 
-TEST_P(ScreenFitByWindow, WhatMattersIsInTheWindowAndClearOfTheButtons) {
-    walk(GetParam().size, [&](const std::string& at, const std::vector<Box>& boxes) {
-        const engine::Size w = engine::director().windowSize();
-        // The unfolded bar lies over the scene until the next touch folds it; the scene under
-        // an open panel is out of play.
-        const bool sceneInPlay =
-            !at.ends_with("unfolded") &&
-            std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.modal >= 0; });
-        for (const Box& b : boxes) {
-            const bool inside = b.rect.minX() >= -0.5f && b.rect.minY() >= -0.5f &&
-                                b.rect.maxX() <= w.width + 0.5f && b.rect.maxY() <= w.height + 0.5f;
-            EXPECT_TRUE(inside || outsideByItsPlace(b.name, w))
-                << at << ": " << b.name << " reaches out of the window, box " << b.rect.minX()
-                << "," << b.rect.minY() << " to " << b.rect.maxX() << "," << b.rect.maxY();
-            for (const Box& button : boxes) {
-                // Under an open panel the scene is out of play; a panel holds its own buttons.
-                if (!button.button || &button == &b || button.modal != b.modal ||
-                    (b.modal < 0 && !sceneInPlay && !b.button) ||
-                    button.path.starts_with(b.path + "/") || b.path.starts_with(button.path + "/"))
-                    continue;
-                EXPECT_FALSE(overlaps(b.rect, button.rect))
-                    << at << ": " << b.name << " lies under the button " << button.name;
-            }
+// Every box in the window and clear of the buttons it is not part of, at each moment of a walk.
+void checkFit(const std::string& at, const std::vector<Box>& boxes) {
+    const engine::Size w = engine::director().windowSize();
+    // The unfolded bar lies over the scene until the next touch folds it; the scene under
+    // an open panel is out of play.
+    const bool sceneInPlay =
+        !at.ends_with("unfolded") &&
+        std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.modal >= 0; });
+    for (const Box& b : boxes) {
+        const bool inside = b.rect.minX() >= -0.5f && b.rect.minY() >= -0.5f &&
+                            b.rect.maxX() <= w.width + 0.5f && b.rect.maxY() <= w.height + 0.5f;
+        EXPECT_TRUE(inside || outsideByItsPlace(b.name, w))
+            << at << ": " << b.name << " reaches out of the window, box " << b.rect.minX() << ","
+            << b.rect.minY() << " to " << b.rect.maxX() << "," << b.rect.maxY();
+        for (const Box& button : boxes) {
+            // Under an open panel the scene is out of play; a panel holds its own buttons.
+            if (!button.button || &button == &b || button.modal != b.modal ||
+                (b.modal < 0 && !sceneInPlay && !b.button) ||
+                button.path.starts_with(b.path + "/") || b.path.starts_with(button.path + "/"))
+                continue;
+            EXPECT_FALSE(overlaps(b.rect, button.rect))
+                << at << ": " << b.name << " lies under the button " << button.name;
         }
-    });
+    }
+}
+
+TEST_P(ScreenFitByWindow, WhatMattersIsInTheWindowAndClearOfTheButtons) {
+    walk(GetParam().size, checkFit);
+}
+
+// The shelf turned over to the right edge, its tools and markers with it.
+TEST_P(ScreenFitByWindow, TheShelfOnTheRightFitsToo) {
+    walk(GetParam().size, checkFit, {{"ShelfRight", true}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitByWindow,

@@ -61,6 +61,17 @@ TEST(RandomInvariantsTest, EachBrokenRuleIsNamed) {
              s["tree"]["children"][0]["visible"] = true;
          },
          nullptr},
+        {"the grown-ups' corner up",
+         [](json& s) {
+             s["tree"]["children"].push_back(
+                 {{"type", "GrownUpsCorner"}, {"name", "m_pGrownUps"}, {"visible", true}});
+         },
+         faults::kGrownUps},
+        {"the grown-ups' corner opened and shut since the last look",
+         [](json& s) {
+             s["log"] = {"grown-ups: the corner opens", "grown-ups: the corner closes"};
+         },
+         faults::kGrownUps},
         {"input off with no panel", [](json& s) { s["globals"]["m_bTouchVisible"] = false; },
          faults::kLocked},
         {"input off on the map",

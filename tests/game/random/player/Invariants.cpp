@@ -146,6 +146,14 @@ std::optional<Fault> checkSnapshot(const json& s, Fingers* fingers) {
     if (!s["tree"].is_null())
         if (auto f = checkNode(s["tree"]))
             return f;
+    // Seen up, or opened and shut again since the last look.
+    if (bot::Bot::findIn(s["tree"], "m_pGrownUps"))
+        return Fault{faults::kGrownUps, "in " + s.value("scene", "?")};
+    if (s.contains("log") && s["log"].is_array())
+        for (const json& line : s["log"])
+            if (line.is_string() &&
+                line.get<std::string>().find("the corner opens") != std::string::npos)
+                return Fault{faults::kGrownUps, line.get<std::string>()};
     // While input is off, a shade covers the stage for a panel; anywhere else nothing could
     // ever turn it back on.
     if (!s["globals"].value("m_bTouchVisible", true) &&

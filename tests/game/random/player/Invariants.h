@@ -25,6 +25,8 @@ inline constexpr const char* kLocked = "input locked with no panel up";
 inline constexpr const char* kFloating = "a tool left floating with no finger down";
 inline constexpr const char* kFile = "the settings file disagrees with the game";
 inline constexpr const char* kSecond = "a second game on the folder shows no sign";
+// Whatever a random player does, the grown-ups' corner stays shut.
+inline constexpr const char* kGrownUps = "the grown-ups' corner opened";
 }  // namespace faults
 
 // Which fingers the commands sent so far left on the glass. A touch the system cancelled lets go

@@ -131,6 +131,7 @@ class Player {
             {7, &Player::dragAnywhere},
             {4, &Player::dragNodeToNode},
             {4, &Player::twoFingers},
+            {3, &Player::mash},
             {3, &Player::cancelledTouch},
             {2, &Player::dangling},
             {3, &Player::back},
@@ -207,6 +208,26 @@ class Player {
         const bool firstUpFirst = rng_.chance(0.5);
         send("up " + at(firstUpFirst ? a : b) + (firstUpFirst ? " 1" : " 2"));
         send("up " + at(firstUpFirst ? b : a) + (firstUpFirst ? " 2" : " 1"));
+    }
+    // Three to five fingers on the glass at once, kept down a while, moved, let go in any order.
+    void mash() {
+        const int n = rng_.between(3, 5);
+        std::vector<std::pair<std::string, Point>> fingers;  // id, where it went down
+        for (int i = 0; i < n; ++i) {
+            fingers.emplace_back(std::to_string(i + 1), anywhere());
+            send("down " + at(fingers.back().second) + " " + fingers.back().first);
+        }
+        send("wait " + Bot::number(rng_.between(0.2, 4.0)));
+        for (const auto& [id, where] : fingers)
+            if (rng_.chance(0.3))
+                send("move " + at(anywhere()) + " " + id);
+        while (!fingers.empty()) {
+            const size_t i = size_t(rng_.below(int(fingers.size())));
+            send("up " + at(fingers[i].second) + " " + fingers[i].first);
+            fingers.erase(fingers.begin() + long(i));
+            if (rng_.chance(0.5))
+                send("wait " + Bot::number(rng_.between(0.1, 3.5)));
+        }
     }
     void cancelledTouch() {
         const Point a = anywhere();

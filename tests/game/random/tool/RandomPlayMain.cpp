@@ -31,6 +31,7 @@ struct Options {
     long events = 2000;
     bool fresh = false;
     double minutes = 0;
+    long runs = 0;  // with --runs: that many runs, however long they take
     int jobs = int(std::thread::hardware_concurrency());
     int kills = 0;
     double longPlayHours = 0;
@@ -40,9 +41,10 @@ struct Options {
 };
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr,
-                 "usage: mc_random_play [--seed S] [--events N] [--fresh] [--minutes M] "
-                 "[--jobs J] [--kills N] [--long-play HOURS] [--replay FILE] [--out DIR]\n");
+    std::fprintf(
+        stderr,
+        "usage: mc_random_play [--seed S] [--events N] [--fresh] [--minutes M] "
+        "[--runs N] [--jobs J] [--kills N] [--long-play HOURS] [--replay FILE] [--out DIR]\n");
     std::exit(2);
 }
 
@@ -64,6 +66,8 @@ Options parse(int argc, char** argv) {
             o.fresh = true;
         else if (a == "--minutes")
             o.minutes = std::stod(value());
+        else if (a == "--runs")
+            o.runs = std::stol(value());
         else if (a == "--jobs")
             o.jobs = std::max(1, std::stoi(value()));
         else if (a == "--kills")
@@ -105,11 +109,17 @@ int soak(const Options& o) {
     std::atomic<long> events{0}, runs{0}, faults{0};
     std::mutex print;
     std::vector<std::thread> workers;
+    auto more = [&] {
+        return o.runs > 0 ? long(nextSeed.load() - o.seed) < o.runs : Clock::now() < end;
+    };
     for (int j = 0; j < o.jobs; ++j)
         workers.emplace_back([&] {
-            while (Clock::now() < end) {
+            while (more()) {
+                const uint64_t seed = nextSeed++;
+                if (o.runs > 0 && long(seed - o.seed) >= o.runs)
+                    break;
                 long e = 0;
-                faults += !runOnce(o, nextSeed++, e, print);
+                faults += !runOnce(o, seed, e, print);
                 events += e;
                 ++runs;
             }
@@ -195,7 +205,7 @@ int main(int argc, char** argv) {
         return kills(o);
     if (o.longPlayHours > 0)
         return longPlayReport(o);
-    if (o.minutes > 0)
+    if (o.minutes > 0 || o.runs > 0)
         return soak(o);
     long events = 0;
     const bool clean = runOnce(o, o.seed, events, print);
