@@ -151,26 +151,27 @@ void Menu::touchMoved(const Touch& t) {
     showPressed();
 }
 
-void Menu::touchEnded(const Touch& t) {
+// The finger lets go of the item it pressed: the item is shown released and handed back, or
+// null when the finger pressed nothing here.
+RefPtr<MenuItemImage> Menu::letGo(const Touch& t) {
     auto it = tracked_.find(t.id);
     if (it == tracked_.end())
-        return;
+        return nullptr;
     RefPtr<MenuItemImage> item = std::move(it->second.item);
     tracked_.erase(it);
     item->unselect();
     showPressed();
-    if (itemAt(t.location) == item.get())
+    return item;
+}
+
+void Menu::touchEnded(const Touch& t) {
+    RefPtr<MenuItemImage> item = letGo(t);
+    if (item && itemAt(t.location) == item.get())
         item->activate();
 }
 
 void Menu::touchCancelled(const Touch& t) {
-    auto it = tracked_.find(t.id);
-    if (it == tracked_.end())
-        return;
-    RefPtr<MenuItemImage> item = std::move(it->second.item);
-    tracked_.erase(it);
-    item->unselect();
-    showPressed();
+    letGo(t);
 }
 
 void Menu::onEnter() {

@@ -79,6 +79,7 @@ class Menu : public Node {
     // The item each finger pressed: a palm resting on one button leaves the others working.
     std::map<int, Press> tracked_;
     void showPressed();
+    RefPtr<MenuItemImage> letGo(const Touch& t);
 };
 
 }  // namespace engine
