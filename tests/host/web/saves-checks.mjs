@@ -10,17 +10,8 @@ function readSaved(page) {
 // From the title to the rabbit's unfolded menu bar, where the sound switch is. A second tab
 // shares the machine with the first one's software WebGL, so its scenes may come slowly.
 async function toSoundSwitch(page, t) {
-  // A start tap in a tab that shares the machine's software WebGL is now and then not taken (seen
-  // only here, not yet understood): tap again, as a child would, up to three times.
-  for (let tries = 1; ; ++tries) {
-    await t.touchNode(page, 'm_pStartItem');
-    try {
-      await t.waitForScene(page, t.scenes.map, 10);
-      break;
-    } catch (e) {
-      if (tries === 3) throw e;
-    }
-  }
+  await t.touchNode(page, 'm_pStartItem');
+  await t.waitForScene(page, t.scenes.map, 30);
   await t.sleep(1200);
   await t.touchNode(page, 'm_pStageItem1');
   await t.waitForScene(page, t.scenes.rabbit, 30);
