@@ -1,9 +1,10 @@
 // The page's files (see package-page.mjs, which lists them in index.html as `meadowFiles`): the
 // WebAssembly and the "start" and pictures packages (and "autoplay" for "?autoplay=1") before
-// the game starts, the loading picture filling as their bytes arrive; then "map" once the title
-// shows and "stages" once the map shows. A scene whose package is not in yet waits on the
-// loading picture (the game's frames stop), and its sounds start when the files come. A fetch that fails is tried again, each time
-// a little later, with the "no connection" badge up meanwhile; nothing of the game is lost.
+// the game starts, the loading picture filling as their bytes arrive; then "map" (with the title's
+// music) once the title shows and "stages" once the map shows. A scene whose package is not in
+// yet waits on the loading picture (the game's frames stop), and its sounds start when the files
+// come. A fetch that fails is tried again, each time a little later, with the "no connection"
+// badge up meanwhile; nothing of the game is lost.
 //
 // The game's log reaches the console only with "?verbose=1".
 var Module = typeof Module !== 'undefined' ? Module : {};
