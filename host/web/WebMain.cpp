@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Node.h"
 #include "engine/core/TreeDump.h"
+#include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/common/GameHooks.h"
 #include "host/common/SceneLookup.h"
@@ -26,6 +27,9 @@ EM_JS(int, settingsElsewhere, (), { return Module.meadowSettingsElsewhere ? 1 : 
 EM_JS(int, sceneReady, (const char* scene),
       { return Module.meadowSceneReady(UTF8ToString(scene)); });
 EM_JS(void, sceneShown, (const char* scene), { Module.meadowSceneShown(UTF8ToString(scene)); });
+// packages.js starts the game before the last of the pictures are in: the loading scene reads
+// each one as it arrives.
+EM_JS(int, picturesComing, (), { return Module.meadowPicturesComing ? 1 : 0; });
 
 namespace {
 
@@ -76,9 +80,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* meadow_inspect(const char* name) {
     return text.c_str();
 }
 
-// packages.js: a package's files are in the file system now.
-extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived() {
+// packages.js: more of the page's files are in the file system now; with `allPictures`, the
+// last of the pictures too.
+extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived(int allPictures) {
     engine::audio().filesArrived();
+    if (engine::Resources* res = engine::resources()) {
+        res->loader().filesArrived();
+        if (allPictures)
+            res->loader().setFilesComing(false);
+    }
 }
 
 // The page passes the command line's flags as the program's arguments (see page.js).
@@ -94,6 +104,7 @@ int main(int argc, char** argv) {
     options.resourceRoot = "/resources";
     options.dataDir = "/settings";
     options.settingsElsewhere = settingsElsewhere() != 0;
+    options.picturesComing = picturesComing() != 0;
     engine::settings().setSavedHook([] { settingsSaved(); });
 
     host::FrameLoop loop;

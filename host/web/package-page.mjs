@@ -23,6 +23,10 @@ const [built, page, resources, webForms, autoplay] = process.argv.slice(2);
 const titleSounds = ['start.mp3', 'button.mp3'];
 const mapSounds = ['stagemainback.mp3', 'stagemapback.mp3', 'stagebutton.mp3'];
 
+// The pictures the game shows before its loading scene reads the rest (the splash, and the sign
+// of a tab that does not save): first in either pictures package, and in before the game starts.
+const firstPictures = ['main/Default@2x.png', 'UI/nosave.png'];
+
 function walk(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
     e.isDirectory() ? walk(join(dir, e.name)) : [join(dir, e.name)]);
@@ -39,7 +43,8 @@ function compressed(name, bytes) {
 }
 
 const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], map: [], stages: [], autoplay: [] };
-for (const file of walk(resources).sort()) {
+const first = (rel) => (firstPictures.includes(rel) ? firstPictures.indexOf(rel) : firstPictures.length);
+for (const file of walk(resources).sort((a, b) => first(relative(resources, a)) - first(relative(resources, b)) || (a < b ? -1 : a > b ? 1 : 0))) {
   const rel = relative(resources, file);
   const at = '/resources/' + rel;
   if (rel.endsWith('.astcz')) continue;
@@ -60,6 +65,9 @@ for (const file of walk(resources).sort()) {
   }
 }
 packages.autoplay.push(['/autoplay/wholegame.autoplay', autoplay]);
+for (const [i, rel] of firstPictures.entries()) {
+  if (packages['pictures-webp'][i]?.[0] !== '/resources/' + rel) throw new Error(`no ${rel} among the pictures`);
+}
 
 rmSync(page, { recursive: true, force: true });
 mkdirSync(page, { recursive: true });
@@ -70,6 +78,7 @@ for (const [name, files] of Object.entries(packages)) {
   const file = `${name}.${hash(bytes)}.pack`;
   compressed(file, bytes);
   manifest.packages[name] = { file, size: bytes.length, files: files.map(([at], i) => [at, parts[i].length]) };
+  if (name.startsWith('pictures-')) manifest.packages[name].first = firstPictures.length;
 }
 
 const wasm = readFileSync(join(built, 'index.wasm'));
