@@ -38,6 +38,10 @@ host::GameHooks& hooks() {
     return hooks;
 }
 
+// Set by meadow_back_to_map(): the next frame runs though its scene's package is missing, and
+// the map replaces that scene once the frame's updates are done.
+bool leavingForMap = false;
+
 struct WebFrames {
     const std::function<bool()>* frame = nullptr;
     // Fast forward runs a batch per animation frame: the host draws one frame in eight anyway,
@@ -49,8 +53,9 @@ void runFrames(void* given) {
     static std::string shown;
     const WebFrames& frames = *static_cast<const WebFrames*>(given);
     for (int i = 0; i < frames.perCall; ++i) {
-        if (!sceneReady(shown.c_str()))
+        if (!leavingForMap && !sceneReady(shown.c_str()))
             return;
+        leavingForMap = false;
         if (!(*frames.frame)()) {
             emscripten_cancel_main_loop();
             EM_ASM({ Module.meadowStopped = true; });
@@ -89,6 +94,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived(int allPictures) {
         if (allPictures)
             res->loader().setFilesComing(false);
     }
+}
+
+// packages.js: the child leaves a stage that waits on a package that keeps failing.
+extern "C" EMSCRIPTEN_KEEPALIVE void meadow_back_to_map() {
+    if (!hooks().openMap)
+        return;
+    hooks().openMap();
+    leavingForMap = true;
 }
 
 // The page passes the command line's flags as the program's arguments (see page.js).

@@ -205,12 +205,23 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
 
   var waitingOn = null;
+  // While a stage waits on a package that keeps failing, the loading picture offers the way back
+  // to the map (which needs nothing more), as the stage's own back would.
+  var backOffered = false;
+  function offerBack(offer) {
+    if (offer === backOffered) return;
+    backOffered = offer;
+    page.offerBack(offer ? function () {
+      Module._meadow_back_to_map();
+    } : null);
+  }
   // WebMain asks before each frame; 0 holds the frame.
   Module.meadowSceneReady = function (scene) {
     var need = packageOf(scene);
     if (!need || installed[need]) {
       if (waitingOn) {
         waitingOn = null;
+        offerBack(false);
         page.hide('loading');
       }
       return 1;
@@ -221,6 +232,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       page.progress(later[need].got / files.packages[need].size);
       page.show('loading');
     }
+    offerBack(need === 'stages' && !!failing[need]);
     return 0;
   };
   // ...and tells it when a new scene shows: the next scenes' packages come ahead of their use.

@@ -18,6 +18,7 @@ import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:f
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { savesChecks } from './saves-checks.mjs';
+import { wayBackChecks } from './way-back-checks.mjs';
 
 const [pageDir, nativeBinary, resources, work] = process.argv.slice(2);
 const W = 768, H = 1024;
@@ -387,6 +388,7 @@ async function main() {
     }
 
     await lostConnection(browser, url, scenes);
+    await wayBackChecks(browser, url, { scenes, check, sleep, waitForScene, touchNode });
 
     await phoneLayout(browser, url);
 
