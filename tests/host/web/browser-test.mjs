@@ -17,6 +17,7 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { savesChecks } from './saves-checks.mjs';
+import { palmMiniGameChecks } from './palm-minigame-checks.mjs';
 
 const [pageDir, nativeBinary, resources, work] = process.argv.slice(2);
 const W = 768, H = 1024;
@@ -376,6 +377,7 @@ async function main() {
     }
 
     await lostConnection(browser, url, scenes);
+    await palmMiniGameChecks(browser, url, { scenes, check, sleep, inspect, waitForScene, touchNode, nodeCentre, touchPoints, W, H });
 
     await phoneLayout(browser, url);
 
