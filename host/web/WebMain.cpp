@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Node.h"
 #include "engine/core/TreeDump.h"
+#include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/common/GameHooks.h"
 #include "host/common/SceneLookup.h"
@@ -78,6 +79,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* meadow_inspect(const char* name) {
 
 // packages.js: a package's files are in the file system now.
 extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived() {
+    if (engine::Resources* res = engine::resources())
+        res->searchPaths().rescan();
     engine::audio().filesArrived();
 }
 
