@@ -4,7 +4,8 @@
 //   nothing drawn), the scene's builds and saves (worst), and, drawn on the device path with and
 //   without ASTC: draw calls and texture switches (median, worst) and resident texture MiB, with
 //   the peak RSS of the whole play.
-//   frame_costs [--runs N] [--game BUILD] [--script FILE]
+//   frame_costs [--runs N] [--game BUILD] [--script FILE] [--path logic|png|astc]
+// --path plays that path alone (the logic figures want many quiet runs, the drawn ones are slow).
 // --script writes the first play as a headless script that takes a screenshot at each of the
 // bot's marks, for comparing what the player sees before and after a change.
 #include <algorithm>
@@ -129,6 +130,7 @@ void print(const Figures& figures, const std::vector<std::string>& order, int ru
 int main(int argc, char** argv) {
     int runs = 3;
     std::string build = MC_BUILD_DIR;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -136,14 +138,23 @@ int main(int argc, char** argv) {
             build = argv[i + 1];
         else if (std::strcmp(argv[i], "--script") == 0)
             scriptOut = argv[i + 1];
+        else if (std::strcmp(argv[i], "--path") == 0)
+            only = argv[i + 1];
     }
     if (!std::filesystem::exists(build + "/host/app/meadow-clinic")) {
         std::cerr << "frame_costs: no game built in " << build << "\n";
         return 2;
     }
+    if (!only.empty() && std::none_of(std::begin(kPaths), std::end(kPaths),
+                                      [&](const Path& p) { return only == p.name; })) {
+        std::cerr << "frame_costs: no path called " << only << " (logic, png, astc)\n";
+        return 2;
+    }
     Figures figures;
     std::vector<std::string> order;
     for (const Path& path : kPaths) {
+        if (!only.empty() && only != path.name)
+            continue;
         for (int r = 0; r < runs; ++r) {
             std::string failed;
             json report = play(build, path, failed);

@@ -23,6 +23,12 @@ bool SearchPaths::staysInside(const std::string& relative) {
     return true;
 }
 
+void SearchPaths::setRoot(std::string root) {
+    root_ = std::move(root);
+    if (!folders_.empty())
+        rescan();
+}
+
 void SearchPaths::setSearchPaths(const std::vector<std::string>& folders) {
     folders_.clear();
     for (const std::string& f : folders) {
@@ -33,6 +39,37 @@ void SearchPaths::setSearchPaths(const std::vector<std::string>& folders) {
         }
         folders_.push_back(f);
     }
+    rescan();
+}
+
+void SearchPaths::rescan() {
+    auto listing = std::make_shared<Listing>();
+    auto list = [&](const fs::path& folder) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code fileEc;
+            if (it->is_regular_file(fileEc))
+                listing->try_emplace(it->path().filename().string(), it->path().string());
+        }
+    };
+    if (folders_.empty())
+        list(fs::path(root_));
+    for (const std::string& folder : folders_)
+        list(fs::path(root_) / folder);
+    std::lock_guard lock(listingMutex_);
+    listing_ = std::move(listing);
+}
+
+std::string SearchPaths::listed(const std::string& name) const {
+    std::shared_ptr<const Listing> listing;
+    {
+        std::lock_guard lock(listingMutex_);
+        listing = listing_;
+    }
+    if (!listing)
+        return {};
+    auto it = listing->find(name);
+    return it == listing->end() ? std::string() : it->second;
 }
 
 std::string SearchPaths::fullPath(const std::string& name) const {
@@ -48,6 +85,8 @@ std::string SearchPaths::find(const std::string& name, std::string& why) const {
         why = "refused: the name must stay under the resource root";
         return {};
     }
+    if (std::string path = listed(name); !path.empty())
+        return path;
     auto holds = [](const fs::path& p) {
         std::error_code ec;
         return fs::is_regular_file(p, ec);

@@ -1,7 +1,16 @@
 #pragma once
 // Where files are looked for: one resource root and an ordered list of folders under it. The game
 // names files bare ("tuzi.png"); the first folder that holds the file wins.
+//
+// Setting the list (or the root, once there is a list) reads what the folders hold, so that a
+// bare name the game asks for mid-frame (a sound's first play, a panel's picture) is answered
+// from memory, not by a walk of the disk. A name not among them is still looked for on disk: a
+// host whose files arrive later (the web page's packages) finds them, and calls rescan() so that
+// a later file in an earlier folder wins as it should.
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -11,7 +20,7 @@ class SearchPaths {
     explicit SearchPaths(std::string root = ".");
 
     const std::string& root() const { return root_; }
-    void setRoot(std::string root) { root_ = std::move(root); }
+    void setRoot(std::string root);
 
     // Replaces the list. A folder that would leave the root is dropped with a log line. An empty
     // list means the root itself.
@@ -27,9 +36,19 @@ class SearchPaths {
     // True when `relative` stays under the root: not empty, not absolute, no ".." part.
     static bool staysInside(const std::string& relative);
 
+    // Reads again what the folders hold, after files came or went.
+    void rescan();
+
   private:
+    // A bare name and the path of the first folder that held it when the folders were read.
+    using Listing = std::unordered_map<std::string, std::string>;
+    std::string listed(const std::string& name) const;
+
     std::string root_;
     std::vector<std::string> folders_;
+    // Read by the picture loader's workers too; replaced whole on a rescan.
+    mutable std::mutex listingMutex_;
+    std::shared_ptr<const Listing> listing_;
 };
 
 }  // namespace engine

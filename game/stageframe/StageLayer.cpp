@@ -188,7 +188,10 @@ void StageLayer::GameOver(int nType, float fRate) {
 }
 
 FruitResult* StageLayer::openResultPanel(int mode, float fRate, bool ending) {
-    auto panel = FruitResult::create();
+    RefPtr<FruitResult> panel(static_cast<FruitResult*>(unshownPanel_.get()));
+    unshownPanel_ = nullptr;
+    if (!panel)
+        panel = FruitResult::create();
     addChild(panel, 101);
     m_pShade->setVisible(true);
     panel->ResultShow(mode, fRate, desc_.number);
@@ -212,6 +215,9 @@ void StageLayer::addShade() {
     shade->setVisible(false);
     addChild(shade, 100, 100);
     m_pShade = shade.get();
+    // About forty sprites and buttons: built in the frame that ends the play, they cost it more
+    // than the rest of that frame's game together.
+    unshownPanel_ = FruitResult::create();
 }
 
 // ---- Win fireworks --------------------------------------------------------------------------

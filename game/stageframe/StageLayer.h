@@ -96,7 +96,8 @@ class StageLayer : public engine::Layer, public StateSource {
     // Left: treatment stages release their lists.
     virtual void releaseLists() {}
 
-    // "hei.png" over the whole window at z 100, tag 100, hidden.
+    // "hei.png" over the whole window at z 100, tag 100, hidden; and the result panel the stage
+    // will first open, made now with the scene so that the frame that opens it only shows it.
     void addShade();
     // A fresh panel on the layer at z 101, shown in `mode`, one screen above its place, sliding
     // down with a spring; an ending's panel is then followed by afterPanelSlide. Input is off
@@ -109,6 +110,8 @@ class StageLayer : public engine::Layer, public StateSource {
 
   private:
     StageFrameDesc desc_;
+    // Made with the scene, never shown yet, out of the tree until the first panel opens.
+    engine::RefPtr<engine::Layer> unshownPanel_;
 };
 
 // Gives a menu item one frame as both its normal and selected picture.

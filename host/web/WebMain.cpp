@@ -88,8 +88,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* meadow_inspect(const char* name) {
 // packages.js: more of the page's files are in the file system now; with `allPictures`, the
 // last of the pictures too.
 extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived(int allPictures) {
+    engine::Resources* res = engine::resources();
+    // First, so that a file that came into an earlier folder wins over one listed before.
+    if (res)
+        res->searchPaths().rescan();
     engine::audio().filesArrived();
-    if (engine::Resources* res = engine::resources()) {
+    if (res) {
         res->loader().filesArrived();
         if (allPictures)
             res->loader().setFilesComing(false);

@@ -58,6 +58,22 @@ TEST_F(SearchPathsTest, FoldersThatLeaveTheRootAreDropped) {
     EXPECT_EQ(logLines({"\"..\"", "dropped"}), 1);
 }
 
+// The web page's packages write files while the game runs.
+TEST_F(SearchPathsTest, FilesThatArriveLaterAreFoundAndARescanPutsTheFirstFolderFirstAgain) {
+    writeBytes("UI/both.txt", "u");
+    SearchPaths paths(root);
+    paths.setSearchPaths({"main", "UI"});
+    writeBytes("UI/late.txt", "l");
+    writeBytes("main/both.txt", "m");
+    EXPECT_EQ(paths.fullPath("late.txt"), pathOf("UI/late.txt"));
+    paths.rescan();
+    EXPECT_EQ(paths.fullPath("both.txt"), pathOf("main/both.txt"));
+    EXPECT_EQ(paths.fullPath("late.txt"), pathOf("UI/late.txt"));
+    // Another root answers only for its own files.
+    paths.setRoot(root + "/main");
+    EXPECT_EQ(paths.fullPath("both.txt"), "");
+}
+
 TEST_F(SearchPathsTest, AnEmptyListSearchesTheRootItself) {
     writeBytes("top.txt", "t");
     SearchPaths paths(root);
