@@ -154,10 +154,14 @@ void TreatmentScene::addMarkersAndArrow() {
     arrow->setName("m_pArrow");
     arrow->setScale(u);
     arrow->setPosition(backgroundPoint(-0.0338462, 0.371824));
-    arrow->setRotation(-45);
     arrow->setVisible(false);
     addChild(arrow, 10);
     m_pArrow = arrow.get();
+    setArrowTilt(kArrowTilt);
+}
+
+void TreatmentScene::setArrowTilt(float degrees) {
+    tiltArrow(*m_pArrow, degrees, shelfRight_);
 }
 
 Vec2 TreatmentScene::toolTip(int nTool) const {
@@ -315,7 +319,7 @@ void TreatmentScene::touchEndSteps() {
                 break;
             case TouchEndStep::HideArrowUpright:
                 m_pArrow->setVisible(false);
-                m_pArrow->setRotation(-45);
+                setArrowTilt(kArrowTilt);
                 break;
             case TouchEndStep::ArrowRun:
                 ArrowRun();

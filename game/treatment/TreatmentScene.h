@@ -138,6 +138,10 @@ class TreatmentScene : public StageLayer {
     // The hint for a tool just picked up: shown at a background point, hidden again where its
     // task has begun, animated.
     void showArrow(Offset at, bool taskBegun);
+    // The arrow's lean as the stage's own rules give it (kArrowTilt unless the stage turns it),
+    // turned over with the shelf when that is on the right.
+    static constexpr float kArrowTilt = -45;
+    void setArrowTilt(float degrees);
 
     // 1 with the shelf at the left edge, -1 at the right: the sign of its stretch across.
     double shelfSide() const { return shelfRight_ ? -1 : 1; }

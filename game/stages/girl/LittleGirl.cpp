@@ -293,7 +293,7 @@ void LittleGirl::toolPicked(int nTool) {
         // Once the twig is cut the scissors are only something to wave about.
         if (m_nShoeState != 0)
             return;
-        m_pArrow->setRotation(135);
+        setArrowTilt(135);
     }
     TreatmentScene::toolPicked(nTool);
 }
@@ -357,7 +357,7 @@ void LittleGirl::cutTwig() {
     game::playEffect("jianzi.mp3");
     JianDaoAction();
     hideArrow();
-    m_pArrow->setRotation(-45);
+    setArrowTilt(kArrowTilt);
     ArrowRun();
     m_nShoeState = 1;
     const auto bump = MoveBy::create(0.1, {0, 10 * v});

@@ -79,6 +79,38 @@ TEST_F(IdleCueTest, TheBounceLeavesTheToolsRestingBoxAndATouchStopsItAtOnce) {
     driver->up({box.midX(), box.midY()});
 }
 
+class IdleCueEveryShape : public IdleCueTest, public ::testing::WithParamInterface<ShapeAndSide> {};
+
+// With the shelf on either side the cue names the same tool, and shows it where it now stands:
+// on that side's shelf, inside the window, its resting box still where the finger finds it.
+TEST_P(IdleCueEveryShape, TheCueShowsTheTopmostToolOnTheShelfWhereverItStands) {
+    const ShapeAndSide c = GetParam();
+    const char* first[] = {"m_pGlasses", "m_pFeather", "m_pHammer"};
+    for (size_t s = 0; s < treatmentStages().size(); ++s) {
+        SCOPED_TRACE(treatmentStages()[s].name);
+        ASSERT_NO_FATAL_FAILURE(open(treatmentStages()[s], c.shape, true, c.stored()));
+        driver->seconds(IdleCue::kIdleSeconds + 0.1);
+        ASSERT_EQ(showingName(), first[s]);
+        engine::Sprite* shown = showing();
+        const engine::Rect shelf = treatment()->m_pShelf->worldBoundingBox();
+        const engine::Vec2 at = centreOf(shown);
+        EXPECT_TRUE(shelf.contains(at)) << "on the shelf";
+        EXPECT_EQ(at.x > window().width / 2, c.shelfRight) << "on the shelf's side";
+        EXPECT_GT(at.x, 0);
+        EXPECT_LT(at.x, window().width);
+        // Swollen as it is, a touch there still takes it up.
+        driver->down(at);
+        EXPECT_EQ(showingName(), "none");
+        EXPECT_GE(treatment()->m_nToolIndex, 0);
+        EXPECT_EQ(treatment()->m_pToolArray[size_t(treatment()->m_nToolIndex)].get(), shown);
+        driver->up(at);
+        TearDown();
+        SetUp();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndSides, IdleCueEveryShape, ::testing::ValuesIn(shapesAndSides()));
+
 TEST_F(IdleCueTest, ItsSoundComesAtMostEveryTwelveSecondsAndOnlyWithTheSoundOn) {
     ASSERT_NO_FATAL_FAILURE(open(treatmentStages()[2], {768, 1024}));
     driver->seconds(IdleCue::kIdleSeconds + 0.1);
