@@ -1,4 +1,5 @@
-// The web build in the system's Chromium, headless: the page loads, the title comes, touches
+// The web build in the system's Chromium, headless: the page loads, the title comes, its
+// grown-ups' gate opens to two held corners and to Ctrl+Shift+G (gate-checks.mjs), touches
 // (with a palm resting on the glass) lead into the map and the rabbit's stage, a second finger
 // drags a tool past the palm, a phone's window is filled in its own portrait shape, the pictures
 // match the native build's screenshots of the same scenes, a setting changed just before a reload
@@ -16,6 +17,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { gateChecks } from './gate-checks.mjs';
 import { savesChecks } from './saves-checks.mjs';
 
 const [pageDir, nativeBinary, resources, work] = process.argv.slice(2);
@@ -304,6 +306,7 @@ async function main() {
     const titleShare = await matchShare(page, 'native-title.png');
     // The title's bees fly on the clock, and the two clocks differ: a tenth of the picture or so.
     check(titleShare > 0.85, `title matches the native screenshot (${(titleShare * 100).toFixed(1)} % of pixels)`);
+    await gateChecks(page, { check, sleep, inspect, touchNode, touchPoints });
 
     // With a palm resting on the glass, as young children play.
     await palmTapNode(page, 'm_pStartItem');
