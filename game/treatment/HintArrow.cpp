@@ -27,20 +27,28 @@ void tiltArrow(Sprite& arrow, float degrees, bool mirrored) {
     arrow.setScaleX(mirrored ? -across : across);
 }
 
-Vec2 arrowInside(Sprite& arrow, Vec2 wanted, float scale) {
-    const Layout L = Layout::current();
+Vec2 arrowTip(Sprite& arrow, float scale) {
     const float sx = arrow.scaleX(), sy = arrow.scaleY();
     arrow.setScaleX(turnedOver(arrow) ? -scale : scale);
     arrow.setScaleY(scale);
+    const Size c = arrow.contentSize();
+    const Vec2 tip = arrow.nodeToParentTransform().apply({c.width * kTipAcross, c.height * 0.5f});
+    arrow.setScaleX(sx);
+    arrow.setScaleY(sy);
+    return tip;
+}
+
+Vec2 arrowInside(Sprite& arrow, Vec2 wanted, float scale) {
+    const Layout L = Layout::current();
     arrow.setPosition(wanted);
     if (turnedOver(arrow)) {
         // Unturned, the tip would lie as far to the other side of `wanted`.
-        const Size c = arrow.contentSize();
-        const Vec2 tip =
-            arrow.nodeToParentTransform().apply({c.width * kTipAcross, c.height * 0.5f});
-        wanted.x -= 2 * (tip.x - wanted.x);
+        wanted.x -= 2 * (arrowTip(arrow, scale).x - wanted.x);
         arrow.setPosition(wanted);
     }
+    const float sx = arrow.scaleX(), sy = arrow.scaleY();
+    arrow.setScaleX(turnedOver(arrow) ? -scale : scale);
+    arrow.setScaleY(scale);
     const Rect box = arrow.boundingBox();
     arrow.setScaleX(sx);
     arrow.setScaleY(sy);

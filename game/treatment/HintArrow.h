@@ -17,6 +17,9 @@ void tiltArrow(engine::Sprite& arrow, float degrees, bool mirrored);
 // would leave its arrow outside.
 engine::Vec2 arrowInside(engine::Sprite& arrow, engine::Vec2 wanted, float scale);
 
+// The arrow's tip in its parent's points, at its full size `scale`, where it stands and leans.
+engine::Vec2 arrowTip(engine::Sprite& arrow, float scale);
+
 // The blink, for ever: it fades for 1 s and comes back for 1 s, and breathes flatter and back
 // in each of them. At its faintest it is still half opaque and at full size, so that a child who
 // looks at that moment still sees it. A turned-over arrow stays turned over.

@@ -288,12 +288,17 @@ int LittleGirl::toolTask(int nTool) const {
     }
 }
 
+// Up at the twig while it still holds the shoe.
+float LittleGirl::toolArrowTilt(int nTool) const {
+    return nTool == kScissors && m_nShoeState == 0 ? 135 : kArrowTilt;
+}
+
 void LittleGirl::toolPicked(int nTool) {
     if (nTool == kScissors) {
         // Once the twig is cut the scissors are only something to wave about.
         if (m_nShoeState != 0)
             return;
-        setArrowTilt(135);
+        setArrowTilt(toolArrowTilt(kScissors));
     }
     TreatmentScene::toolPicked(nTool);
 }
