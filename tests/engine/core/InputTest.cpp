@@ -141,6 +141,22 @@ TEST_F(InputTest, ReleasingOffTheItemDoesNotPressIt) {
     EXPECT_TRUE(layer->events.empty());
 }
 
+// On slow frames a flying or pulsing button can slip from under a finger between its landing and
+// its lift: the tap still counts, judged where the button stood when the finger landed, and a
+// finger that follows the button counts too.
+TEST_F(InputTest, AButtonThatSlipsFromUnderAStillFingerIsStillPressed) {
+    for (Vec2 lift : {Vec2{200, 200}, Vec2{420, 200}}) {
+        presses = 0;
+        button->setPosition(200, 200);
+        driver->down({200, 200});
+        button->setPosition(420, 200);
+        driver->move(lift);
+        EXPECT_TRUE(button->isSelected()) << lift.x;
+        driver->up(lift);
+        EXPECT_EQ(presses, 1) << lift.x;
+    }
+}
+
 TEST_F(InputTest, TheTopmostOfOverlappingItemsTakesThePress) {
     int upper = 0;
     auto over = makeButton(&upper);
