@@ -20,6 +20,7 @@ import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { gateChecks } from './gate-checks.mjs';
 import { savesChecks } from './saves-checks.mjs';
+import { palmMiniGameChecks } from './palm-minigame-checks.mjs';
 import { wayBackChecks } from './way-back-checks.mjs';
 
 const [pageDir, nativeBinary, resources, work] = process.argv.slice(2);
@@ -392,6 +393,7 @@ async function main() {
 
     await lostConnection(browser, url, scenes);
     await wayBackChecks(browser, url, { scenes, check, sleep, waitForScene, touchNode });
+    await palmMiniGameChecks(browser, url, { scenes, check, sleep, inspect, waitForScene, touchNode, nodeCentre, touchPoints, W, H });
 
     await phoneLayout(browser, url);
 
