@@ -316,7 +316,6 @@ async function main() {
     const titleShare = await matchShare(page, 'native-title.png');
     // The title's bees fly on the clock, and the two clocks differ: a tenth of the picture or so.
     check(titleShare > 0.85, `title matches the native screenshot (${(titleShare * 100).toFixed(1)} % of pixels)`);
-    await gateChecks(page, { check, sleep, inspect, touchNode, touchPoints });
 
     // With a palm resting on the glass, as young children play.
     await palmTapNode(page, 'm_pStartItem');
@@ -376,6 +375,8 @@ async function main() {
     const left = await page.evaluate(() => localStorage.length);
     check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
     await savesChecks(page, { browser, url, scenes, check, sleep, inspect, waitForScene, touchNode, clickNode });
+    // Back on the title after the saves' last reload.
+    await gateChecks(page, { check, sleep, inspect, touchNode, touchPoints });
 
     // The other form of the pictures draws the same title.
     const other = shown[1] === 'astc' ? 'webp' : 'astc';
