@@ -1,5 +1,6 @@
 #include "engine/render/GlTextureCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -184,6 +185,20 @@ void GlTextureCache::releaseIdle(uint64_t idleFrames) {
         // Bound in the frame just ended: frame_ has moved on once since.
         if (frame_ - e.boundInFrame > idleFrames + 1 && release_(e.texture.get())) {
             drop(e);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlTextureCache::releaseAllBut(const std::vector<const Texture*>& drawn) {
+    if (!release_)
+        return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        bool kept = std::find(drawn.begin(), drawn.end(), it->first) != drawn.end();
+        if (!kept && release_(it->second.texture.get())) {
+            drop(it->second);
             it = entries_.erase(it);
         } else {
             ++it;

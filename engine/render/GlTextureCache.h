@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include <GLES2/gl2.h>
 
@@ -33,6 +34,10 @@ class GlTextureCache {
     using ReleaseIdle = std::function<bool(Texture*)>;
     void setReleaseIdle(ReleaseIdle release) { release_ = std::move(release); }
     void releaseIdle(uint64_t idleFrames);
+    // The same, before a frame is drawn, for every texture that frame will not draw (a new scene's
+    // first frame): the old scene's pictures leave the GPU before the new ones go up, so that the
+    // two sets never take room side by side.
+    void releaseAllBut(const std::vector<const Texture*>& drawn);
     bool resident(const Texture* texture) const {
         return entries_.count(const_cast<Texture*>(texture)) > 0;
     }

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -79,6 +80,15 @@ GLuint link(GLuint vs, GLuint fs) {
         return 0;
     }
     return p;
+}
+
+// Each texture of the list once, in the order of its first quad.
+std::vector<const Texture*> texturesOf(const DrawList& list) {
+    std::vector<const Texture*> out;
+    for (const Quad& q : list.quads)
+        if (q.texture && std::find(out.begin(), out.end(), q.texture) == out.end())
+            out.push_back(q.texture);
+    return out;
 }
 
 }  // namespace
@@ -163,10 +173,13 @@ void Renderer::setBlend(BlendMode mode) {
 void Renderer::render(Scene& scene, int pixelW, int pixelH, PixelRect picture) {
     scratch_.clear();
     scene.visit(scratch_, Affine{}, 255);
-    draw(scratch_, director().windowSize(), pixelW, pixelH, picture);
-    // What the scene just left drew and the new one did not goes at once.
+    // What the scene just left drew and the new one does not goes before the new one's pictures
+    // go up.
     bool entered = &scene != lastScene_;
     lastScene_ = &scene;
+    if (entered)
+        textures_.releaseAllBut(texturesOf(scratch_));
+    draw(scratch_, director().windowSize(), pixelW, pixelH, picture);
     textures_.releaseIdle(entered ? 0 : kIdleFrames);
 }
 

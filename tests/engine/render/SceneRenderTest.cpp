@@ -169,13 +169,25 @@ TEST_F(SceneRender, TexturesLeaveTheGpuOnceTheSceneStopsDrawingThem) {
     expectNear(pixelAt(shot(), 10, 10), kRed);
     EXPECT_EQ(renderer_->textures().uploads(), uploads + 1);
 
-    // A new scene's first frame lets go of whatever it did not draw at once.
+    // A new scene's first frame lets go of whatever it does not draw at once, before its own
+    // new pictures go up, so that the two scenes' pictures never take room side by side.
+    auto c = solidTexture({0, 255, 0, 255});
+    bool newUpFirst = false;
+    renderer_->setReleaseIdle([&](Texture* t) {
+        newUpFirst = newUpFirst || renderer_->resident(c.get());
+        released.push_back(t);
+        return true;
+    });
     RefPtr<Scene> old = scene_;
     scene_ = Scene::create();
     add(b, {30, 10});
+    add(c, {50, 10});
     shot();
     EXPECT_FALSE(renderer_->resident(a.get()));
     EXPECT_TRUE(renderer_->resident(b.get()));
+    EXPECT_TRUE(renderer_->resident(c.get()));
+    EXPECT_EQ(released.back(), a.get());
+    EXPECT_FALSE(newUpFirst);
 }
 
 TEST_F(SceneRender, NodesThatCannotShowCostNoQuad) {
