@@ -12,6 +12,15 @@ constexpr size_t kLookBack = 32;
 
 }  // namespace
 
+int Batch::unitOf(const Texture* t) const {
+    for (int i = 0; i < textureCount; ++i)
+        if (textures[size_t(i)] == t)
+            return i;
+    return -1;
+}
+
+Batcher::Batcher(int textureUnits) : textureUnits_(std::clamp(textureUnits, 1, kMaxTextureUnits)) {}
+
 void Batcher::Bounds::add(const Bounds& o) {
     minX = std::min(minX, o.minX);
     minY = std::min(minY, o.minY);
@@ -28,23 +37,38 @@ bool Batcher::covers(size_t batch, const Bounds& box) const {
     return false;
 }
 
-uint32_t Batcher::place(const Quad& q, const Bounds& box) {
+int Batcher::unitFor(Batch& batch, Texture* t) const {
+    int unit = batch.unitOf(t);
+    if (unit < 0 && batch.textureCount < textureUnits_) {
+        unit = batch.textureCount++;
+        batch.textures[size_t(unit)] = t;
+    }
+    return unit;
+}
+
+std::pair<uint32_t, int> Batcher::place(const Quad& q, const Bounds& box) {
     size_t looked = 0;
     for (size_t b = batches_.size(); b-- > 0 && looked++ < kLookBack;) {
         Batch& batch = batches_[b];
-        if (batch.texture == q.texture && batch.blend == q.blend &&
-            batch.quadCount < kMaxQuadsPerBatch)
-            return uint32_t(b);
+        if (batch.blend == q.blend && batch.quadCount < kMaxQuadsPerBatch) {
+            int unit = unitFor(batch, q.texture);
+            if (unit >= 0)
+                return {uint32_t(b), unit};
+        }
         // Drawn after this one, it must stay after everything it covers.
         if (covers(b, box))
             break;
     }
-    batches_.push_back({q.texture, q.blend, 0, 0});
+    Batch fresh;
+    fresh.blend = q.blend;
+    fresh.textures[0] = q.texture;
+    fresh.textureCount = 1;
+    batches_.push_back(fresh);
     bounds_.push_back(box);
     if (members_.size() < batches_.size())
         members_.emplace_back();
     members_[batches_.size() - 1].clear();
-    return uint32_t(batches_.size() - 1);
+    return {uint32_t(batches_.size() - 1), 0};
 }
 
 void Batcher::build(const DrawList& list) {
@@ -52,15 +76,17 @@ void Batcher::build(const DrawList& list) {
     batches_.clear();
     bounds_.clear();
     batchOf_.clear();
+    unitOf_.clear();
     for (const Quad& q : list.quads) {
         Bounds box{q.v[0].x, q.v[0].y, q.v[0].x, q.v[0].y};
         for (const QuadVertex& c : q.v)
             box.add({c.x, c.y, c.x, c.y});
-        uint32_t b = place(q, box);
+        auto [b, unit] = place(q, box);
         bounds_[b].add(box);
         members_[b].push_back(box);
         ++batches_[b].quadCount;
         batchOf_.push_back(b);
+        unitOf_.push_back(uint8_t(unit));
     }
     uint32_t first = 0;
     for (Batch& b : batches_) {
@@ -84,7 +110,9 @@ void Batcher::build(const DrawList& list) {
                       premultiply(k.r, k.a),
                       premultiply(k.g, k.a),
                       premultiply(k.b, k.a),
-                      k.a};
+                      k.a,
+                      unitOf_[i],
+                      {}};
         }
     }
 }

@@ -22,8 +22,8 @@ class GlTextureCache {
     GlTextureCache& operator=(const GlTextureCache&) = delete;
     ~GlTextureCache();
 
-    // Binds the GL texture for `texture` to unit 0, uploading first where needed. Null binds a
-    // single white pixel, so an untextured quad shows its vertex colour.
+    // Binds the GL texture for `texture` to the active unit, uploading first where needed. Null
+    // binds a single white pixel, so an untextured quad shows its vertex colour.
     void bind(Texture* texture);
 
     // Deletes the GL textures of entries nobody else holds any more, and ends the frame.

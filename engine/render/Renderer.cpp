@@ -12,36 +12,53 @@ namespace engine {
 
 namespace {
 
-enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2, kUnit = 3 };
 
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
+attribute float a_unit;
 uniform vec4 u_projection;
 varying vec2 v_uv;
 varying vec4 v_color;
+varying float v_unit;
 void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_uv = a_uv;
     v_color = a_color;
+    v_unit = a_unit;
 }
 )";
 
 // Atlases are up to 4096 pixels wide: mediump texture coordinates would miss texels there.
+// Samplers may only be indexed by constants here, so the unit is found by halving; all four
+// corners of a quad carry the same unit, so a quad's fragments take one path.
 const char* const kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
-uniform sampler2D u_texture;
+uniform sampler2D u_textures[8];
 varying vec2 v_uv;
 varying vec4 v_color;
+varying float v_unit;
+vec4 texel() {
+    if (v_unit < 3.5) {
+        if (v_unit < 1.5)
+            return v_unit < 0.5 ? texture2D(u_textures[0], v_uv) : texture2D(u_textures[1], v_uv);
+        return v_unit < 2.5 ? texture2D(u_textures[2], v_uv) : texture2D(u_textures[3], v_uv);
+    }
+    if (v_unit < 5.5)
+        return v_unit < 4.5 ? texture2D(u_textures[4], v_uv) : texture2D(u_textures[5], v_uv);
+    return v_unit < 6.5 ? texture2D(u_textures[6], v_uv) : texture2D(u_textures[7], v_uv);
+}
 void main() {
-    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+    gl_FragColor = texel() * v_color;
 }
 )";
+static_assert(kMaxTextureUnits == 8, "the fragment shader samples eight units");
 
 GLuint compile(GLenum kind, const char* source) {
     GLuint s = glCreateShader(kind);
@@ -67,6 +84,7 @@ GLuint link(GLuint vs, GLuint fs) {
     glBindAttribLocation(p, kPosition, "a_position");
     glBindAttribLocation(p, kUv, "a_uv");
     glBindAttribLocation(p, kColor, "a_color");
+    glBindAttribLocation(p, kUnit, "a_unit");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -126,7 +144,7 @@ bool Renderer::recreate() {
         return false;
     }
     projection_ = glGetUniformLocation(program_, "u_projection");
-    sampler_ = glGetUniformLocation(program_, "u_texture");
+    sampler_ = glGetUniformLocation(program_, "u_textures");
 
     // Every batch starts at its own vertex offset, so one fixed index pattern serves them all.
     std::vector<uint16_t> indices(Batcher::kMaxQuadsPerBatch * 6);
@@ -170,6 +188,19 @@ void Renderer::setBlend(BlendMode mode) {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void Renderer::bindUnits(const Batch& b, UnitBindings& bound) {
+    for (int i = 0; i < b.textureCount; ++i) {
+        Texture* t = b.textures[size_t(i)];
+        if (bound.known[size_t(i)] && bound.texture[size_t(i)] == t)
+            continue;
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        textures_.bind(t);
+        bound.known[size_t(i)] = true;
+        bound.texture[size_t(i)] = t;
+        ++stats_.textureSwitches;
+    }
+}
+
 void Renderer::render(Scene& scene, int pixelW, int pixelH, PixelRect picture) {
     scratch_.clear();
     scene.visit(scratch_, Affine{}, 255);
@@ -205,29 +236,24 @@ void Renderer::draw(const DrawList& list, Size windowPoints, int pixelW, int pix
     glEnable(GL_BLEND);
     glUseProgram(program_);
     glUniform4f(projection_, 2 / windowPoints.width, 2 / windowPoints.height, -1, -1);
-    glUniform1i(sampler_, 0);
-    glActiveTexture(GL_TEXTURE0);
+    const GLint units[kMaxTextureUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(sampler_, kMaxTextureUnits, units);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(BatchVertex)), verts.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glEnableVertexAttribArray(kPosition);
-    glEnableVertexAttribArray(kUv);
-    glEnableVertexAttribArray(kColor);
+    for (GLuint a : {kPosition, kUv, kColor, kUnit})
+        glEnableVertexAttribArray(a);
 
     bool first = true;
     BlendMode blend = BlendMode::Normal;
-    const Texture* bound = nullptr;
+    UnitBindings bound;
     for (const Batch& b : batcher_.batches()) {
         if (first || b.blend != blend)
             setBlend(b.blend);
         blend = b.blend;
-        if (first || b.texture != bound) {
-            textures_.bind(b.texture);
-            ++stats_.textureSwitches;
-        }
-        bound = b.texture;
         first = false;
+        bindUnits(b, bound);
         // Offsets into the bound buffer travel as pointers.
         size_t base = size_t(b.firstQuad) * 4 * sizeof(BatchVertex);
         auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
@@ -237,14 +263,16 @@ void Renderer::draw(const DrawList& list, Size windowPoints, int pixelW, int pix
         glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, u)));
         glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               at(offsetof(BatchVertex, r)));
+        glVertexAttribPointer(kUnit, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              at(offsetof(BatchVertex, unit)));
         glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
     }
+    glActiveTexture(GL_TEXTURE0);
     stats_.quads = int(batcher_.quadCount());
 
-    glDisableVertexAttribArray(kPosition);
-    glDisableVertexAttribArray(kUv);
-    glDisableVertexAttribArray(kColor);
+    for (GLuint a : {kPosition, kUv, kColor, kUnit})
+        glDisableVertexAttribArray(a);
     textures_.sweep();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // Draws the tree with OpenGL ES 2 into whatever framebuffer is bound: one shader pair (textured,
 // tinted by the vertex colour, premultiplied alpha), window points projected with the origin at the
-// bottom-left, and one draw call per run of quads sharing a texture and a blend mode.
+// bottom-left, and one draw call per batch (quads of one blend mode reading up to eight textures,
+// one per texture unit).
 //
 // A lost drawing surface takes every GL object with it: contextLost() forgets them without
 // deleting, recreate() makes the program and buffers in the new context, and textures come back
 // from their sources as they are drawn. The game sees none of it.
+#include <array>
+
 #include <GLES2/gl2.h>
 
 #include "engine/core/DrawList.h"
@@ -25,7 +28,7 @@ struct PixelRect {
 struct RenderStats {
     int drawCalls = 0;
     int quads = 0;
-    // Binds of a texture other than the one before it (the first bind counts).
+    // Binds of a texture to a unit that held another one (each unit's first bind counts).
     int textureSwitches = 0;
 };
 
@@ -75,8 +78,15 @@ class Renderer {
     const GlTextureCache& textures() const { return textures_; }
 
   private:
+    // What each texture unit holds in the frame being drawn.
+    struct UnitBindings {
+        std::array<bool, kMaxTextureUnits> known{};
+        std::array<const Texture*, kMaxTextureUnits> texture{};
+    };
     bool ready();
     void setBlend(BlendMode mode);
+    // Binds the batch's textures to their units where they are not there already.
+    void bindUnits(const Batch& b, UnitBindings& bound);
 
     Batcher batcher_;
     GlTextureCache textures_;

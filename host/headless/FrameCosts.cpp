@@ -41,8 +41,12 @@ void FrameCosts::add(const std::string& scene, const engine::FrameTimes& times, 
         if (draw.batches && draw.calls > s.worstCalls) {
             s.worstCalls = draw.calls;
             s.busiest = nlohmann::json::array();
-            for (const auto& [texture, quads] : *draw.batches)
-                s.busiest.push_back(texture + " x" + std::to_string(quads));
+            for (const DrawnBatch& b : *draw.batches) {
+                std::string names;
+                for (const std::string& t : b.textures)
+                    names += (names.empty() ? "" : "+") + t;
+                s.busiest.push_back(names + " x" + std::to_string(b.quads));
+            }
         }
         s.calls.push_back(draw.calls);
         s.switches.push_back(draw.textureSwitches);

@@ -14,12 +14,18 @@
 
 namespace host {
 
+// One draw call: the names of the textures it reads ("" for untextured quads) and its quads.
+struct DrawnBatch {
+    std::vector<std::string> textures;
+    uint32_t quads = 0;
+};
+
 struct FrameDraw {
     int calls = 0;
     int textureSwitches = 0;
     size_t textureBytes = 0;
-    // Each draw call's texture and quads, in drawing order.
-    const std::vector<std::pair<std::string, uint32_t>>* batches = nullptr;
+    // Each draw call, in drawing order.
+    const std::vector<DrawnBatch>* batches = nullptr;
 };
 
 class FrameCosts {

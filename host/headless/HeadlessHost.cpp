@@ -191,8 +191,14 @@ void HeadlessHost::draw(engine::Scene& scene) {
     drawn_ = true;
     // Named now: a batch's texture may be gone by the time a snapshot asks.
     batches_.clear();
-    for (const engine::Batch& b : renderer_->batches())
-        batches_.emplace_back(b.texture ? b.texture->name() : "", b.quadCount);
+    for (const engine::Batch& b : renderer_->batches()) {
+        DrawnBatch& d = batches_.emplace_back();
+        d.quads = b.quadCount;
+        for (int i = 0; i < b.textureCount; ++i) {
+            const engine::Texture* t = b.textures[size_t(i)];
+            d.textures.push_back(t ? t->name() : "");
+        }
+    }
 }
 
 json HeadlessHost::drawPart() const {
@@ -200,8 +206,8 @@ json HeadlessHost::drawPart() const {
         return nullptr;
     const engine::RenderStats& stats = renderer_->stats();
     json batches = json::array();
-    for (const auto& [texture, quads] : batches_)
-        batches.push_back({{"texture", texture}, {"quads", quads}});
+    for (const DrawnBatch& b : batches_)
+        batches.push_back({{"textures", b.textures}, {"quads", b.quads}});
     return {{"calls", stats.drawCalls},
             {"quads", stats.quads},
             {"textureSwitches", stats.textureSwitches},

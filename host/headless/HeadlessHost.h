@@ -83,7 +83,7 @@ class HeadlessHost {
     std::unique_ptr<engine::OffscreenContext> offscreen_;
     std::unique_ptr<engine::Renderer> renderer_;
     bool drawn_ = false;
-    std::vector<std::pair<std::string, uint32_t>> batches_;  // of the last frame drawn
+    std::vector<DrawnBatch> batches_;  // of the last frame drawn
     bool quit_ = false;
     // With --costs: every frame's cost, and what the settings held after the frame before.
     std::unique_ptr<FrameCosts> costs_;

@@ -12,7 +12,8 @@ struct Step {
     BlendMode blend = BlendMode::Normal;
 };
 
-TEST(Batcher, BreaksOnlyWhereTextureOrBlendChanges) {
+// With one texture unit a batch holds one texture.
+TEST(Batcher, OneUnitBreaksOnlyWhereTextureOrBlendChanges) {
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -33,7 +34,7 @@ TEST(Batcher, BreaksOnlyWhereTextureOrBlendChanges) {
         DrawList list;
         for (const Step& s : c.steps)
             list.quads.push_back({s.texture < 0 ? nullptr : tex[s.texture].get(), s.blend, {}});
-        Batcher b;
+        Batcher b(1);
         b.build(list);
         std::vector<uint32_t> sizes;
         uint32_t next = 0;
@@ -56,7 +57,7 @@ Quad squareAt(Texture* t, float x) {
     return q;
 }
 
-TEST(Batcher, AQuadJoinsAnEarlierBatchOnlyPastQuadsThatLeaveItsAreaAlone) {
+TEST(Batcher, OneUnitQuadJoinsAnEarlierBatchOnlyPastQuadsThatLeaveItsAreaAlone) {
     struct Case {
         const char* what;
         std::vector<std::pair<int, float>> quads;  // texture, x
@@ -78,7 +79,7 @@ TEST(Batcher, AQuadJoinsAnEarlierBatchOnlyPastQuadsThatLeaveItsAreaAlone) {
         DrawList list;
         for (auto [t, x] : c.quads)
             list.quads.push_back(squareAt(tex[t].get(), x));
-        Batcher b;
+        Batcher b(1);
         b.build(list);
         std::vector<uint32_t> sizes;
         for (const Batch& batch : b.batches())
@@ -88,6 +89,67 @@ TEST(Batcher, AQuadJoinsAnEarlierBatchOnlyPastQuadsThatLeaveItsAreaAlone) {
         for (size_t q = 0; q < b.quadCount(); ++q)
             xs.push_back(b.vertices()[q * 4].x);
         EXPECT_EQ(xs, c.drawnX);
+    }
+}
+
+TEST(Batcher, BatchesReadUpToEightTexturesAndEachCornerNamesItsUnit) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> quads;  // texture (-1 for none), x
+        std::vector<BlendMode> blends;             // of each quad; Normal where left out
+        std::vector<uint32_t> batchSizes;
+        std::vector<int> units;  // of each quad in the vertex buffer's order
+    };
+    constexpr auto Add = BlendMode::Additive;
+    const std::vector<Case> cases = {
+        {"overlapping, alternating", {{0, 0}, {1, 5}, {0, 10}, {1, 15}}, {}, {4}, {0, 1, 0, 1}},
+        {"untextured takes a unit", {{0, 0}, {-1, 5}, {2, 10}}, {}, {3}, {0, 1, 2}},
+        {"a ninth texture starts a batch, the latest, which the tenth joins",
+         {{0, 0}, {1, 5}, {2, 10}, {3, 15}, {4, 20}, {5, 25}, {6, 30}, {7, 35}, {8, 40}, {0, 45}},
+         {},
+         {8, 2},
+         {0, 1, 2, 3, 4, 5, 6, 7, 0, 1}},
+        {"the blend still splits where it overlaps",
+         {{0, 0}, {1, 5}, {2, 10}},
+         {BlendMode::Normal, Add},
+         {1, 1, 1},
+         {0, 0, 0}},
+        {"past a batch of another blend it leaves alone",
+         {{0, 0}, {1, 20}, {2, 40}},
+         {BlendMode::Normal, Add},
+         {2, 1},
+         {0, 1, 0}},
+    };
+    std::vector<RefPtr<Texture>> tex;
+    for (int i = 0; i < 9; ++i)
+        tex.push_back(solidTexture({uint8_t(i * 20), 0, 0, 255}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        for (size_t i = 0; i < c.quads.size(); ++i) {
+            auto [t, x] = c.quads[i];
+            Quad q = squareAt(t < 0 ? nullptr : tex[size_t(t)].get(), x);
+            q.blend = i < c.blends.size() ? c.blends[i] : BlendMode::Normal;
+            list.quads.push_back(q);
+        }
+        Batcher b;
+        b.build(list);
+        std::vector<uint32_t> sizes;
+        for (const Batch& batch : b.batches())
+            sizes.push_back(batch.quadCount);
+        EXPECT_EQ(sizes, c.batchSizes);
+        std::vector<int> units;
+        for (size_t q = 0; q < b.quadCount(); ++q) {
+            const BatchVertex* v = &b.vertices()[q * 4];
+            units.push_back(v[0].unit);
+            for (int k = 1; k < 4; ++k)
+                EXPECT_EQ(v[k].unit, v[0].unit);
+        }
+        EXPECT_EQ(units, c.units);
+        // Every quad's unit holds its own texture.
+        for (const Batch& batch : b.batches())
+            for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount; ++q)
+                EXPECT_LT(b.vertices()[q * 4].unit, batch.textureCount);
     }
 }
 

@@ -68,7 +68,9 @@ TEST_F(RenderTest, TextureSwitchesCountChangesOfTextureNotDrawCalls) {
     addWholeQuad(list, b.get(), {16, 0, 8, 8});
     addWholeQuad(list, a.get(), {24, 0, 8, 8});
     shot(list);
-    EXPECT_EQ(renderer_->stats().drawCalls, 4);
+    // The last joins the third call on a unit of its own: two units bound there, one of them the
+    // first's texture again.
+    EXPECT_EQ(renderer_->stats().drawCalls, 3);
     EXPECT_EQ(renderer_->stats().textureSwitches, 3);
 }
 

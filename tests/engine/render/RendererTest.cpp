@@ -74,19 +74,25 @@ TEST_F(RenderTest, AdditiveAddsWhereNormalCovers) {
     expectNear(pixelAt(img, 50, 10), {100, 100, 100, 255});
 }
 
-TEST_F(RenderTest, OneDrawCallPerRunOfTextureAndBlend) {
-    RefPtr<Texture> a = solidTexture(kRed), b = solidTexture(kBlue);
+TEST_F(RenderTest, OneDrawCallPerEightTexturesOfABlend) {
+    std::vector<RefPtr<Texture>> t;
+    for (int i = 0; i < 9; ++i)
+        t.push_back(solidTexture({uint8_t(i * 30), 0, 0, 255}));
     struct Case {
         const char* what;
         std::vector<Texture*> textures;
         int calls;
     };
     const Case cases[] = {
-        {"ten of one texture", std::vector<Texture*>(10, a.get()), 1},
+        {"ten of one texture", std::vector<Texture*>(10, t[0].get()), 1},
         {"ten alternating",
-         {a.get(), b.get(), a.get(), b.get(), a.get(), b.get(), a.get(), b.get(), a.get(), b.get()},
-         10},
-        {"two runs", {a.get(), a.get(), a.get(), b.get(), b.get()}, 2},
+         {t[0].get(), t[1].get(), t[0].get(), t[1].get(), t[0].get(), t[1].get(), t[0].get(),
+          t[1].get(), t[0].get(), t[1].get()},
+         1},
+        {"nine textures, overlapping",
+         {t[0].get(), t[1].get(), t[2].get(), t[3].get(), t[4].get(), t[5].get(), t[6].get(),
+          t[7].get(), t[8].get()},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +106,31 @@ TEST_F(RenderTest, OneDrawCallPerRunOfTextureAndBlend) {
     }
     shot(DrawList{});
     EXPECT_EQ(renderer_->stats().drawCalls, 0);
+}
+
+// Each quad of one call shows its own texture, whichever unit it is on; the eighth unit holds the
+// white pixel of an untextured quad.
+TEST_F(RenderTest, EveryUnitOfACallShowsItsOwnTexture) {
+    auto colour = [](int i) {
+        return Color{uint8_t(i * 30), uint8_t(255 - i * 30), uint8_t(i * 10), 255};
+    };
+    std::vector<RefPtr<Texture>> t;
+    for (int i = 0; i < 7; ++i)
+        t.push_back(solidTexture(colour(i)));
+    DrawList list;
+    for (int i = 0; i < 7; ++i)
+        addQuad(list, t[size_t(i)].get(), {float(i * 8), 0, 8, float(kH)});
+    Quad white{nullptr, BlendMode::Normal, {}};
+    const Vec2 corners[4] = {{56, 0}, {64, 0}, {56, kH}, {64, kH}};
+    for (int i = 0; i < 4; ++i)
+        white.v[i] = {corners[i].x, corners[i].y, 0, 0, colour(7)};
+    list.quads.push_back(white);
+    Image img = shot(list);
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        expectNear(pixelAt(img, i * 8 + 4, 10), colour(i));
+    }
 }
 
 TEST_F(RenderTest, NewTextureVersionIsUploadedAgainAndOnlyThen) {

@@ -118,7 +118,7 @@ TEST_F(SceneRender, BarFromTheBottomShowsTheBottomOfItsPicture) {
     expectNear(pixelAt(img, 32, 43), kBlack);
 }
 
-TEST_F(SceneRender, SpritesOfOneTextureBatchIntoOneCall) {
+TEST_F(SceneRender, SpritesOfOneBlendBatchIntoOneCallInTheirOrder) {
     auto a = solidTexture(kRed), b = solidTexture(kBlue);
     for (int i = 0; i < 12; ++i)
         add(a, {float(i * 5), 10});
@@ -126,20 +126,20 @@ TEST_F(SceneRender, SpritesOfOneTextureBatchIntoOneCall) {
     EXPECT_EQ(renderer_->stats().drawCalls, 1);
     EXPECT_EQ(renderer_->stats().quads, 12);
 
-    // Each overlapping the one before: drawn in their order, one call each.
+    // Each overlapping the one before: one call, drawn in their order.
     scene_->removeAllChildren();
     for (int i = 0; i < 12; ++i)
         add(i % 2 ? a : b, {float(i * 3), 10});
     Image overlapping = shot();
-    EXPECT_EQ(renderer_->stats().drawCalls, 12);
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
     expectNear(pixelAt(overlapping, 4, 10), kBlue);  // the second covers the first's right edge
 
-    // Apart, the same pictures take one call per texture, and draw the same pixels.
+    // Apart, the same pictures draw the same pixels.
     scene_->removeAllChildren();
     for (int i = 0; i < 12; ++i)
         add(i % 2 ? a : b, {float(i * 5), 10});
     Image apart = shot();
-    EXPECT_EQ(renderer_->stats().drawCalls, 2);
+    EXPECT_EQ(renderer_->stats().drawCalls, 1);
     for (int i = 0; i < 12; ++i)
         expectNear(pixelAt(apart, i * 5, 10), i % 2 ? kRed : kBlue);
 }

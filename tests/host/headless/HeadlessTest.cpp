@@ -365,7 +365,7 @@ TEST_F(Headless, CostsReportEachScenesFramesBuildsAndDrawing) {
     ASSERT_EQ(title["buildsUs"].size(), 1u);
     EXPECT_GT(title["buildsUs"][0].get<double>(), 0);
     EXPECT_LE(title["logicUs"]["median"], title["logicUs"]["worst"]);
-    EXPECT_GE(title["drawCalls"]["worst"].get<int>(), 2);
+    EXPECT_GE(title["drawCalls"]["worst"].get<int>(), 1);
     EXPECT_EQ(title["busiestBatches"].size(), title["drawCalls"]["worst"].get<size_t>());
     EXPECT_GT(title["textureMiB"].get<double>(), 0);
     EXPECT_GT(report["peakRssMiB"].get<double>(), 0);
