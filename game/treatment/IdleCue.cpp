@@ -10,6 +10,12 @@ namespace game {
 
 namespace {
 constexpr double kSwell = 1.18;
+// Over everything of the stage's play, the dragged tools (81) included.
+constexpr int kHandZ = 85;
+// The picture's fingertip, as a share of its size from the bottom left.
+constexpr Vec2 kFingertip = {46.f / 120, 1 - 8.f / 150};
+// The hand leans a little, its wrist toward the side it came from.
+constexpr float kHandLean = -20;
 }  // namespace
 
 void IdleCue::start() {
@@ -58,6 +64,34 @@ void IdleCue::show(Sprite* tool) {
     });
     bounce_ = bounce;
     tool->runAction(bounce);
+    if (wayOf_ && layer_)
+        if (const std::optional<HandWay> way = wayOf_(tool))
+            showWay(*way);
+}
+
+void IdleCue::showWay(const HandWay& way) {
+    if (!m_pIdleHand) {
+        auto hand = Sprite::createFromFile("idle_hand.png");
+        hand->setName("m_pIdleHand");
+        hand->setAnchorPoint(kFingertip);
+        layer_->addChild(hand, kHandZ);
+        m_pIdleHand = hand.get();
+    }
+    Sprite* hand = m_pIdleHand;
+    hand->stopAllActions();
+    hand->setScaleX(way.mirrored ? -way.scale : way.scale);
+    hand->setScaleY(way.scale);
+    hand->setRotation(way.mirrored ? -kHandLean : kHandLean);
+    hand->setPosition(way.from);
+    hand->setOpacity(0);
+    hand->setVisible(true);
+    const Vec2 from = way.from, to = way.to;
+    hand->runAction(RepeatForever::create([hand, from, to] {
+        return Sequence::create({CallFunc::create([hand, from] { hand->setPosition(from); }),
+                                 FadeIn(kHandAppear), MoveTo::create(kHandTravel, to),
+                                 DelayTime::create(kHandRest), FadeOut(kHandFade),
+                                 DelayTime::create(kHandPause)});
+    }));
 }
 
 void IdleCue::stop() {
@@ -67,6 +101,10 @@ void IdleCue::stop() {
     bounce_ = nullptr;
     showing_->setScale(restingScale_);
     showing_ = nullptr;
+    if (m_pIdleHand) {
+        m_pIdleHand->stopAllActions();
+        m_pIdleHand->setVisible(false);
+    }
 }
 
 }  // namespace game

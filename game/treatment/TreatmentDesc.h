@@ -13,7 +13,7 @@ namespace game {
 enum class TouchEndStep {
     StopEffects,
     HideArrow,
-    HideArrowUpright,  // hidden and turned back to -45 degrees
+    HideArrowUpright,  // hidden and turned back to its usual lean (-45 degrees, or 45 turned over)
     ArrowRun,
     ToolsTouchEnd,
     NormalAction,

@@ -154,10 +154,14 @@ void TreatmentScene::addMarkersAndArrow() {
     arrow->setName("m_pArrow");
     arrow->setScale(u);
     arrow->setPosition(backgroundPoint(-0.0338462, 0.371824));
-    arrow->setRotation(-45);
     arrow->setVisible(false);
     addChild(arrow, 10);
     m_pArrow = arrow.get();
+    setArrowTilt(kArrowTilt);
+}
+
+void TreatmentScene::setArrowTilt(float degrees) {
+    tiltArrow(*m_pArrow, degrees, shelfRight_);
 }
 
 Vec2 TreatmentScene::toolTip(int nTool) const {
@@ -315,7 +319,7 @@ void TreatmentScene::touchEndSteps() {
                 break;
             case TouchEndStep::HideArrowUpright:
                 m_pArrow->setVisible(false);
-                m_pArrow->setRotation(-45);
+                setArrowTilt(kArrowTilt);
                 break;
             case TouchEndStep::ArrowRun:
                 ArrowRun();
@@ -434,6 +438,34 @@ Sprite* TreatmentScene::nextUsefulTool() const {
             best = tool;
     }
     return best;
+}
+
+std::optional<HandWay> TreatmentScene::handWay(Sprite* tool) const {
+    const auto n = std::find(m_pToolArray.begin(), m_pToolArray.end(), RefPtr<Sprite>(tool));
+    if (n == m_pToolArray.end())
+        return std::nullopt;
+    const int nTool = int(n - m_pToolArray.begin());
+    const Layout L = Layout::current();
+    const float u = float(L.u);
+    // The stage's own arrow for the tool, as it stands with the shelf at the left, unmoved: its
+    // tip points at the ailment from beside it, and the finger goes on that way onto it, as far
+    // again as the tip is from the arrow's middle. The ailment is where it is on either side.
+    auto arrow = Sprite::createFromFrame("jiantou.png");
+    tiltArrow(*arrow, toolArrowTilt(nTool), false);
+    const Offset at = toolDesc(nTool).arrow;
+    arrow->setPosition(backgroundPoint(at.kx, at.ky));
+    const Vec2 tip = arrowTip(*arrow, u);
+    const Vec2 onto = tip + (tip - arrow->position());
+    const float margin = float(48 * u);
+    Vec2 to{std::clamp(onto.x, margin, float(L.W) - margin),
+            std::clamp(onto.y, margin, float(L.H) - margin)};
+    // Nor does it end on the menu bar's buttons, where a child copying it would leave the stage.
+    const float barLeft =
+        std::min(m_pSpreadItem->worldBoundingBox().minX(), m_pMapItem->worldBoundingBox().minX());
+    if (to.x > barLeft - margin)
+        to.y = std::min(to.y, barBottom() - margin);
+    const Rect box = tool->worldBoundingBox();
+    return HandWay{convertToNodeSpace({box.midX(), box.midY()}), to, u, shelfRight_};
 }
 
 void TreatmentScene::GetActionEnd(Node* sprite) {

@@ -138,6 +138,12 @@ class TreatmentScene : public StageLayer {
     // The hint for a tool just picked up: shown at a background point, hidden again where its
     // task has begun, animated.
     void showArrow(Offset at, bool taskBegun);
+    // The arrow's lean as the stage's own rules give it (kArrowTilt unless the stage turns it),
+    // turned over with the shelf when that is on the right.
+    static constexpr float kArrowTilt = -45;
+    void setArrowTilt(float degrees);
+    // The lean of tool n's arrow as it would show now.
+    virtual float toolArrowTilt(int) const { return kArrowTilt; }
 
     // 1 with the shelf at the left edge, -1 at the right: the sign of its stretch across.
     double shelfSide() const { return shelfRight_ ? -1 : 1; }
@@ -148,6 +154,8 @@ class TreatmentScene : public StageLayer {
     void inputClosing() override;
     void pressIgnored() override;
     engine::Sprite* nextUsefulTool() const;
+    // The idle hand's way for a shelf tool: from where it stands to where its arrow would point.
+    std::optional<HandWay> handWay(engine::Sprite* tool) const;
     // The description's touch-end steps: what a lifted finger does.
     void touchEndSteps();
     void flyStar(int task);
@@ -160,7 +168,8 @@ class TreatmentScene : public StageLayer {
     FaceAnimation face_{
         {desc_.mouth, desc_.eyebrow, desc_.eyelid, desc_.painEyebrowLast, desc_.counters},
         {m_pMouth, m_pEyebrow, m_pEyelid, m_nFaceState}};
-    IdleCue idleCue_{[this] { return nextUsefulTool(); }};
+    IdleCue idleCue_{[this] { return nextUsefulTool(); },
+                     [this](engine::Sprite* tool) { return handWay(tool); }, this};
 
   public:
     const IdleCue& idleCue() const { return idleCue_; }

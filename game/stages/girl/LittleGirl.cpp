@@ -292,12 +292,17 @@ int LittleGirl::toolTask(int nTool) const {
     }
 }
 
+// Up at the twig while it still holds the shoe.
+float LittleGirl::toolArrowTilt(int nTool) const {
+    return nTool == kScissors && m_nShoeState == 0 ? 135 : kArrowTilt;
+}
+
 void LittleGirl::toolPicked(int nTool) {
     if (nTool == kScissors) {
         // Once the twig is cut the scissors are only something to wave about.
         if (m_nShoeState != 0)
             return;
-        m_pArrow->setRotation(135);
+        setArrowTilt(toolArrowTilt(kScissors));
     }
     TreatmentScene::toolPicked(nTool);
 }
@@ -361,7 +366,7 @@ void LittleGirl::cutTwig() {
     game::playEffect("jianzi.mp3");
     JianDaoAction();
     hideArrow();
-    m_pArrow->setRotation(-45);
+    setArrowTilt(kArrowTilt);
     ArrowRun();
     m_nShoeState = 1;
     const auto bump = MoveBy::create(0.1, {0, 10 * v});

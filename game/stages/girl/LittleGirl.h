@@ -72,6 +72,7 @@ class LittleGirl : public game::TreatmentScene {
   protected:
     bool toolTaskBegun(int nTool) const override;
     void toolPicked(int nTool) override;
+    float toolArrowTilt(int nTool) const override;
     void toolMoved(int nTool, engine::Vec2 p) override;
     void toolReleased(int nTool) override;
     void heldItemReleased(int held) override;

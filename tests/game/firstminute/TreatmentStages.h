@@ -37,9 +37,11 @@ inline const std::vector<engine::Size>& windowShapes() {
 
 class TreatmentStageTest : public GameTest {
   protected:
-    // Opens `stage` in a window of `window`; with `play`, the welcome card is closed by its cross.
-    void open(const TreatmentStage& stage, engine::Size window, bool play = true) {
-        boot({}, MC_RESOURCE_ROOT, window);
+    // Opens `stage` in a window of `window` over the `stored` settings; with `play`, the welcome
+    // card is closed by its cross.
+    void open(const TreatmentStage& stage, engine::Size window, bool play = true,
+              std::vector<host::SettingOverride> stored = {}) {
+        boot(std::move(stored), MC_RESOURCE_ROOT, window);
         ASSERT_TRUE(runUntilScene("MainScene"));
         m_nStageId = stage.number;
         engine::director().replaceScene(stage.scene());
@@ -59,6 +61,26 @@ class TreatmentStageTest : public GameTest {
 
 inline std::string shapeName(engine::Size s) {
     return std::to_string(int(s.width)) + "x" + std::to_string(int(s.height));
+}
+
+// A window shape and the shelf's side, for the tables of cases that run on both.
+struct ShapeAndSide {
+    engine::Size shape;
+    bool shelfRight;
+    // Said outright either way: a test's folder outlives its boots and keeps what they stored.
+    std::vector<host::SettingOverride> stored() const { return {{"ShelfRight", shelfRight}}; }
+};
+
+inline void PrintTo(const ShapeAndSide& c, std::ostream* os) {
+    *os << shapeName(c.shape) << (c.shelfRight ? " shelf right" : " shelf left");
+}
+
+inline std::vector<ShapeAndSide> shapesAndSides() {
+    std::vector<ShapeAndSide> out;
+    for (engine::Size shape : windowShapes())
+        for (bool right : {false, true})
+            out.push_back({shape, right});
+    return out;
 }
 
 }  // namespace game::testing

@@ -1,4 +1,5 @@
-// The web build in the system's Chromium, headless: the page loads, the title comes, touches
+// The web build in the system's Chromium, headless: the page loads, the title comes, its
+// grown-ups' gate opens to two held corners and to Ctrl+Shift+G (gate-checks.mjs), touches
 // (with a palm resting on the glass) lead into the map and the rabbit's stage, a second finger
 // drags a tool past the palm, a phone's window is filled in its own portrait shape, the pictures
 // match the native build's screenshots of the same scenes, a setting changed just before a reload
@@ -17,6 +18,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { gateChecks } from './gate-checks.mjs';
 import { savesChecks } from './saves-checks.mjs';
 import { palmMiniGameChecks } from './palm-minigame-checks.mjs';
 import { wayBackChecks } from './way-back-checks.mjs';
@@ -373,6 +375,8 @@ async function main() {
     const left = await page.evaluate(() => localStorage.length);
     check(third.globals.m_bVoiceOpen === false && left === 0, `...and the next reload, from IndexedDB alone (${left} items in localStorage)`);
     await savesChecks(page, { browser, url, scenes, check, sleep, inspect, waitForScene, touchNode, clickNode });
+    // Back on the title after the saves' last reload.
+    await gateChecks(page, { check, sleep, inspect, touchNode, touchPoints });
 
     // The other form of the pictures draws the same title.
     const other = shown[1] === 'astc' ? 'webp' : 'astc';
