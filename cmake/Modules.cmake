@@ -31,10 +31,8 @@ endfunction()
 # The JSON library and the standard headers that every engine and game file reaches through
 # engine/core/Node.h, precompiled once for each of the larger libraries.
 function(mc_precompile_common_headers target)
-  if(NOT EMSCRIPTEN)
-    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <algorithm> <functional>
-                              <memory> <string> <vector>)
-  endif()
+  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <algorithm> <functional>
+                            <memory> <string> <vector>)
 endfunction()
 
 # mc_add_test(NAME target SOURCES ... LIBS ... [COST n]): one GoogleTest executable, each test its
