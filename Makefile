@@ -57,9 +57,10 @@ release: setup $(REL_DIR)/CMakeCache.txt
 lib-check: setup assets
 	JOBS=$(JOBS) bash tools/library-trees.sh $(LIB_ROOT) $(REL_DIR)/resources
 
-# The browser test among them needs the page. The phone library's trees are built by a test that
-# the checks of them wait for (tests/tools), beside the browser test, which mostly waits on its page.
-test: build web
+# The page and the phone library's trees are built by tests of their own, which the browser test
+# and the library's checks wait for (tests/host/web, tests/tools): those builds run beside the other
+# tests, and beside the browser test, which mostly waits on its page.
+test: build
 	JOBS=$(JOBS) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
