@@ -129,7 +129,7 @@ bool Menu::touchBegan(const Touch& t) {
     MenuItemImage* item = itemAt(t.location);
     if (!item)
         return false;
-    tracked_[t.id] = Press{RefPtr<MenuItemImage>(item), true};
+    tracked_[t.id] = Press{RefPtr<MenuItemImage>(item), true, item->worldToNodeTransform()};
     showPressed();
     return true;
 }
@@ -143,11 +143,21 @@ void Menu::showPressed() {
             press.item->select();
 }
 
+bool Menu::stillOn(const Press& press, Vec2 windowPoint) const {
+    MenuItemImage* item = press.item.get();
+    if (itemAt(windowPoint) == item)
+        return true;
+    if (!item->isEnabled() || !item->isVisibleInTree())
+        return false;
+    const Size s = item->contentSize();
+    return Rect(0, 0, s.width, s.height).contains(press.landedOn.apply(windowPoint));
+}
+
 void Menu::touchMoved(const Touch& t) {
     auto it = tracked_.find(t.id);
     if (it == tracked_.end())
         return;
-    it->second.over = itemAt(t.location) == it->second.item.get();
+    it->second.over = stillOn(it->second, t.location);
     showPressed();
 }
 
@@ -165,8 +175,10 @@ RefPtr<MenuItemImage> Menu::letGo(const Touch& t) {
 }
 
 void Menu::touchEnded(const Touch& t) {
+    auto it = tracked_.find(t.id);
+    const bool on = it != tracked_.end() && stillOn(it->second, t.location);
     RefPtr<MenuItemImage> item = letGo(t);
-    if (item && itemAt(t.location) == item.get())
+    if (item && on)
         item->activate();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Buttons. A menu takes a touch that begins on one of its enabled, visible items (a hidden ancestor
 // hides the item too) before any layer sees it; releasing over the same item calls its handler.
-// Each finger presses its own item.
+// Each finger presses its own item. "Over the item" is judged where the item is now or where it
+// stood when the finger landed: a button that flies or pulses on slow frames can slip from under
+// a finger that never moved, and a child's tap on it still counts.
 #include <functional>
 #include <map>
 #include <vector>
@@ -75,10 +77,12 @@ class Menu : public Node {
     struct Press {
         RefPtr<MenuItemImage> item;
         bool over = true;  // the finger is still on the item
+        Affine landedOn;   // window to item space, as the item stood when the finger landed
     };
     // The item each finger pressed: a palm resting on one button leaves the others working.
     std::map<int, Press> tracked_;
     void showPressed();
+    bool stillOn(const Press& press, Vec2 windowPoint) const;
     RefPtr<MenuItemImage> letGo(const Touch& t);
 };
 

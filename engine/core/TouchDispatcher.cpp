@@ -62,6 +62,15 @@ void TouchDispatcher::forget(void* who) {
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
+    dispatch(phase, id, location, false);
+}
+
+void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location, bool endLost) {
+    // A finger that begins again without having ended (a host lost its end) has lifted: its
+    // layers hear the end where it was last seen, or a tool it held would hang there for good. A
+    // menu's button is let go unpressed, since nobody knows where the finger left it.
+    if (phase == TouchPhase::Began && claims_.contains(id))
+        dispatch(TouchPhase::Ended, id, claims_.at(id).touch.location, true);
     if (phase == TouchPhase::Began) {
         ++touchesBegun_;
         fingersDown_.insert(id);
@@ -92,7 +101,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
                 menu->touchMoved(touch);
                 break;
             case TouchPhase::Ended:
-                menu->touchEnded(touch);
+                if (endLost)
+                    menu->touchCancelled(touch);
+                else
+                    menu->touchEnded(touch);
                 break;
             default:
                 menu->touchCancelled(touch);
@@ -118,11 +130,6 @@ void TouchDispatcher::dispatch(TouchPhase phase, int id, Vec2 location) {
 }
 
 void TouchDispatcher::began(int id, Vec2 location) {
-    // A finger that begins again without having ended (a host that lost its end) starts afresh.
-    if (auto stale = claims_.find(id); stale != claims_.end()) {
-        released(id, stale->second.layers);
-        claims_.erase(stale);
-    }
     Touch touch{id, location, location, location};
     Claim claim{touch, nullptr, {}};
 

@@ -4,6 +4,7 @@
 // registered, and each layer that claims it in began receives its moves and its end or cancel.
 // A single-touch layer follows one finger at a time: one that landed on something it acts on keeps
 // it until that finger lifts, one that landed on nothing gives way to the next finger (Layer.h).
+// A finger that begins again without an end in between has lifted unseen: its old touch ends first.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -58,6 +59,8 @@ class TouchDispatcher {
     std::map<Layer*, Holder> holders_;
     uint64_t touchesBegun_ = 0;
     std::set<int> fingersDown_;
+    // endLost: an end made up for a finger that began again, whose own end never came.
+    void dispatch(TouchPhase phase, int id, Vec2 location, bool endLost);
     void began(int id, Vec2 location);
     // Whether `layer` may be offered a new finger `id`, letting go of a finger that holds it
     // loosely.

@@ -114,17 +114,46 @@ void TextureLoader::loadAsync(const std::string& file, Node* target, Done done) 
     }
     std::string why;
     job.path = paths_.find(file, why);
-    if (job.path.empty()) {
-        // Reported with the others, in a frame, so that whoever counts completions gets this one.
-        Result r;
-        r.id = id;
-        r.why = std::move(why);
-        std::lock_guard lock(mutex_);
-        finished_.push_back(std::move(r));
+    if (job.path.empty() && !filesComing_) {
+        reportMissing(id, std::move(why));
         return;
     }
     inFlight_[file] = id;
-    enqueue({id, job.path, decodeAhead_, cache_.compressed(), nullptr, std::nullopt});
+    if (job.path.empty())
+        awaited_.push_back(id);
+    else
+        enqueue({id, job.path, decodeAhead_, cache_.compressed(), nullptr, std::nullopt});
+}
+
+// Reported with the others, in a frame, so that whoever counts completions gets this one.
+void TextureLoader::reportMissing(uint64_t id, std::string why) {
+    Result r;
+    r.id = id;
+    r.why = std::move(why);
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(r));
+}
+
+void TextureLoader::setFilesComing(bool coming) {
+    filesComing_ = coming;
+    if (!coming)
+        filesArrived();
+}
+
+void TextureLoader::filesArrived() {
+    std::vector<uint64_t> still;
+    for (uint64_t id : awaited_) {
+        Job& job = jobs_[id];
+        std::string why;
+        job.path = paths_.find(job.file, why);
+        if (!job.path.empty())
+            enqueue({id, job.path, decodeAhead_, cache_.compressed(), nullptr, std::nullopt});
+        else if (filesComing_)
+            still.push_back(id);
+        else
+            reportMissing(id, std::move(why));
+    }
+    awaited_ = std::move(still);
 }
 
 void TextureLoader::decodeAgain(Texture* texture, std::function<bool(Texture*)> wanted) {

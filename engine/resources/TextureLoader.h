@@ -67,6 +67,12 @@ class TextureLoader {
     // Hands finished pictures to their callbacks; the frame pump calls it.
     void deliver();
 
+    // While files are still coming (a web page's pictures arrive while the game starts), a
+    // picture not found waits for a later filesArrived() instead of failing. Once they stop
+    // coming, one still missing fails as any other would.
+    void setFilesComing(bool coming);
+    void filesArrived();
+
     // Requests not yet delivered (or dropped).
     size_t pending() const { return jobs_.size(); }
     // Worker threads started so far.
@@ -109,6 +115,7 @@ class TextureLoader {
     static Result run(const Work& work);
     void deliverOne(Result& r);
     void deliverAgain(Job& job, Result& r);
+    void reportMissing(uint64_t id, std::string why);
 
     const SearchPaths& paths_;
     TextureCache& cache_;
@@ -120,6 +127,8 @@ class TextureLoader {
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, Job> jobs_;
     std::unordered_map<std::string, uint64_t> inFlight_;
+    bool filesComing_ = false;
+    std::vector<uint64_t> awaited_;  // requests whose file has not arrived yet, oldest first
 
     // Shared with the workers, under mutex_.
     mutable std::mutex mutex_;

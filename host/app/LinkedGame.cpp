@@ -1,5 +1,6 @@
 // The game's side of the hosts' seam, where the game library is part of the build.
 #include "game/app/Snapshot.h"
+#include "game/app/StageTable.h"
 #include "host/common/GameHooks.h"
 
 namespace host {
@@ -10,6 +11,7 @@ GameHooks gameHooks() {
     hooks.globals = [] { return game::globalsSnapshot(); };
     hooks.state = [] { return game::stateSnapshot(); };
     hooks.settingDefaults = game::settingDefaults();
+    hooks.openMap = [] { game::openMap(); };
     return hooks;
 }
 

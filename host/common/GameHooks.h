@@ -22,6 +22,8 @@ struct GameHooks {
     // Every saved setting the game reads, with the value it assumes while the key is missing, so
     // a snapshot shows what the game sees and not only what was ever written.
     nlohmann::json settingDefaults = nlohmann::json::object();
+    // Leaves whatever runs for the map (the web page, for a stage whose package does not come).
+    std::function<void()> openMap;
 };
 
 // Defined by the game library, or by host_empty_game where the game is not linked.

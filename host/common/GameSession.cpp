@@ -49,6 +49,7 @@ GameSession::GameSession(const Options& options, GameHooks hooks, bool loadsInNe
     }
     std::string root = resourceRoot(options);
     resources_ = std::make_unique<engine::Resources>(root);
+    resources_->loader().setFilesComing(options.picturesComing);
     engine::Resources* res = resources_.get();
     text_ = std::make_unique<engine::FreeTypeTextRenderer>(
         [res](const std::string& file) { return res->fullPath(file); });

@@ -24,6 +24,8 @@ struct Options {
     std::vector<SettingOverride> settings;
     // The host knows another game writes the data folder (the page, from its lock across tabs).
     bool settingsElsewhere = false;
+    // The page's pictures are still arriving as the game starts (filesArrived() as they come).
+    bool picturesComing = false;
     bool emptyGame = false;
     bool verbose = false;  // every finger move in the log's output too
     // Headless.

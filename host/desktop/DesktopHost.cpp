@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <SDL.h>
 
@@ -20,6 +21,7 @@
 #include "host/desktop/Autoplay.h"
 #include "host/desktop/ExitDialog.h"
 #include "host/desktop/WindowIcon.h"
+#include "host/desktop/WindowPlace.h"
 
 namespace host {
 
@@ -52,24 +54,58 @@ std::string defaultDataDir() {
     return dir;
 }
 
-// The game's size, made smaller where the display's usable area (without panels and docks) is
-// smaller: a window cut at the top and bottom would hide the game's own buttons.
-engine::Size windowOnDisplay(engine::Size game) {
+// The window on the display the player is at (WindowPlace.h), or on `display` once the window
+// has landed; nothing where SDL cannot say, and the window keeps the game's size.
+std::optional<WindowPlace> placeOnDisplay(engine::Size game, std::optional<int> display = {}) {
 #ifdef __EMSCRIPTEN__
     // The page's canvas: the page sizes its picture, its pixels are the game's.
-    return game;
+    (void)game;
+    (void)display;
+    return std::nullopt;
 #else
+    std::vector<engine::Rect> bounds;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b{};
+        if (SDL_GetDisplayBounds(i, &b) == 0)
+            bounds.push_back(engine::Rect(float(b.x), float(b.y), float(b.w), float(b.h)));
+        else
+            bounds.push_back({});
+    }
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const int index = display ? *display : displayUnder(bounds, engine::Vec2(float(x), float(y)));
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    if (SDL_GetDisplayUsableBounds(index, &usable) != 0) {
         engine::log("host: the display's size is unknown (%s), the window opens at %dx%d",
                     SDL_GetError(), int(game.width), int(game.height));
-        return game;
+        return std::nullopt;
     }
-    const engine::Size fitted = fitWindow(game, {float(usable.w), float(usable.h)});
-    if (fitted.width != game.width || fitted.height != game.height)
-        engine::log("host: the window opens at %dx%d to fit the display's %dx%d", int(fitted.width),
-                    int(fitted.height), usable.w, usable.h);
-    return fitted;
+    const WindowPlace place =
+        placeOn(game, index,
+                engine::Rect(float(usable.x), float(usable.y), float(usable.w), float(usable.h)));
+    if (place.fitted)
+        engine::log("host: the window opens at %dx%d to fit the display's %dx%d (display %d)",
+                    int(place.size.width), int(place.size.height), usable.w, usable.h, index);
+    return place;
+#endif
+}
+
+// A window manager may put the window on another display than the one it was made for: there it
+// is fitted again, or it could hang over that display's edges.
+void refitWhereItLanded(SDL_Window* window, engine::Size game,
+                        const std::optional<WindowPlace>& made) {
+#ifndef __EMSCRIPTEN__
+    const int landed = SDL_GetWindowDisplayIndex(window);
+    if (!made || landed < 0 || landed == made->display)
+        return;
+    if (const auto place = placeOnDisplay(game, landed)) {
+        SDL_SetWindowSize(window, int(place->size.width), int(place->size.height));
+        SDL_SetWindowPosition(window, place->x, place->y);
+    }
+#else
+    (void)window;
+    (void)game;
+    (void)made;
 #endif
 }
 
@@ -444,15 +480,17 @@ int runDesktop(const Options& given, const GameHooks& hooks, const FrameLoop& lo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    const engine::Size opened = windowOnDisplay(options.size);
+    const std::optional<WindowPlace> place = placeOnDisplay(options.size);
+    const engine::Size opened = place ? place->size : options.size;
     std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(
-        "Meadow Clinic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(opened.width),
-        int(opened.height),
+        "Meadow Clinic", place ? place->x : int(SDL_WINDOWPOS_CENTERED),
+        place ? place->y : int(SDL_WINDOWPOS_CENTERED), int(opened.width), int(opened.height),
         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
     if (!window) {
         engine::log("host: no window (%s)", SDL_GetError());
         return 1;
     }
+    refitWhereItLanded(window.get(), options.size, place);
     std::unique_ptr<void, SdlDeleter> context(SDL_GL_CreateContext(window.get()));
     if (!context) {
         engine::log("host: no OpenGL ES 2 context (%s)", SDL_GetError());

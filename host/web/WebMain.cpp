@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Node.h"
 #include "engine/core/TreeDump.h"
+#include "engine/resources/Resources.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/common/GameHooks.h"
 #include "host/common/SceneLookup.h"
@@ -26,6 +27,9 @@ EM_JS(int, settingsElsewhere, (), { return Module.meadowSettingsElsewhere ? 1 : 
 EM_JS(int, sceneReady, (const char* scene),
       { return Module.meadowSceneReady(UTF8ToString(scene)); });
 EM_JS(void, sceneShown, (const char* scene), { Module.meadowSceneShown(UTF8ToString(scene)); });
+// packages.js starts the game before the last of the pictures are in: the loading scene reads
+// each one as it arrives.
+EM_JS(int, picturesComing, (), { return Module.meadowPicturesComing ? 1 : 0; });
 
 namespace {
 
@@ -33,6 +37,10 @@ host::GameHooks& hooks() {
     static host::GameHooks hooks = host::gameHooks();
     return hooks;
 }
+
+// Set by meadow_back_to_map(): the next frame runs though its scene's package is missing, and
+// the map replaces that scene once the frame's updates are done.
+bool leavingForMap = false;
 
 struct WebFrames {
     const std::function<bool()>* frame = nullptr;
@@ -45,8 +53,9 @@ void runFrames(void* given) {
     static std::string shown;
     const WebFrames& frames = *static_cast<const WebFrames*>(given);
     for (int i = 0; i < frames.perCall; ++i) {
-        if (!sceneReady(shown.c_str()))
+        if (!leavingForMap && !sceneReady(shown.c_str()))
             return;
+        leavingForMap = false;
         if (!(*frames.frame)()) {
             emscripten_cancel_main_loop();
             EM_ASM({ Module.meadowStopped = true; });
@@ -76,9 +85,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* meadow_inspect(const char* name) {
     return text.c_str();
 }
 
-// packages.js: a package's files are in the file system now.
-extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived() {
+// packages.js: more of the page's files are in the file system now; with `allPictures`, the
+// last of the pictures too.
+extern "C" EMSCRIPTEN_KEEPALIVE void meadow_files_arrived(int allPictures) {
     engine::audio().filesArrived();
+    if (engine::Resources* res = engine::resources()) {
+        res->loader().filesArrived();
+        if (allPictures)
+            res->loader().setFilesComing(false);
+    }
+}
+
+// packages.js: the child leaves a stage that waits on a package that keeps failing.
+extern "C" EMSCRIPTEN_KEEPALIVE void meadow_back_to_map() {
+    if (!hooks().openMap)
+        return;
+    hooks().openMap();
+    leavingForMap = true;
 }
 
 // The page passes the command line's flags as the program's arguments (see page.js).
@@ -94,6 +117,7 @@ int main(int argc, char** argv) {
     options.resourceRoot = "/resources";
     options.dataDir = "/settings";
     options.settingsElsewhere = settingsElsewhere() != 0;
+    options.picturesComing = picturesComing() != 0;
     engine::settings().setSavedHook([] { settingsSaved(); });
 
     host::FrameLoop loop;

@@ -5,11 +5,13 @@
 // The game's files go in packages, each named for a hash of its content so that a web host may
 // keep it for a year: "start" (what the loading scene and the title need, but the pictures),
 // the pictures in one of two forms ("pictures-webp", and "pictures-astc" for a WebGL that takes
-// ASTC), "map" (fetched while the title shows), "stages" (fetched when the map shows) and
-// "autoplay" (the whole game's recording, fetched first for ?autoplay=1). A
-// picture keeps its own name in either form; the engine reads the form from its first bytes.
-// index.js and index.wasm are named for their hashes too, so only index.html must be asked for
-// afresh. Every file is also written brotli- and gzip-compressed beside itself (serve.mjs).
+// ASTC), "map" (the title's music and the map's sounds, fetched while the title shows: a browser
+// holds the sound until the first touch anyway, and the title plays its music once it comes),
+// "stages" (fetched when the map shows) and "autoplay" (the whole game's recording, fetched first
+// for ?autoplay=1). A picture keeps its own name in either form; the engine reads the form from
+// its first bytes. index.js and index.wasm are named for their hashes too, so only index.html
+// must be asked for afresh. Every file is also written brotli- and gzip-compressed beside
+// itself (serve.mjs).
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
 import { join, relative } from 'node:path';
@@ -17,9 +19,13 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 const [built, page, resources, webForms, autoplay] = process.argv.slice(2);
 
-// The sounds by the scene that first plays them; everything not named here goes with the stages.
-const titleSounds = ['stagemainback.mp3', 'start.mp3', 'button.mp3'];
-const mapSounds = ['stagemapback.mp3', 'stagebutton.mp3'];
+// The sounds by when they are first needed; everything not named here goes with the stages.
+const titleSounds = ['start.mp3', 'button.mp3'];
+const mapSounds = ['stagemainback.mp3', 'stagemapback.mp3', 'stagebutton.mp3'];
+
+// The pictures the game shows before its loading scene reads the rest (the splash, and the sign
+// of a tab that does not save): first in either pictures package, and in before the game starts.
+const firstPictures = ['main/Default@2x.png', 'UI/nosave.png'];
 
 function walk(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
@@ -37,7 +43,8 @@ function compressed(name, bytes) {
 }
 
 const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], map: [], stages: [], autoplay: [] };
-for (const file of walk(resources).sort()) {
+const first = (rel) => (firstPictures.includes(rel) ? firstPictures.indexOf(rel) : firstPictures.length);
+for (const file of walk(resources).sort((a, b) => first(relative(resources, a)) - first(relative(resources, b)) || (a < b ? -1 : a > b ? 1 : 0))) {
   const rel = relative(resources, file);
   const at = '/resources/' + rel;
   if (rel.endsWith('.astcz')) continue;
@@ -58,6 +65,9 @@ for (const file of walk(resources).sort()) {
   }
 }
 packages.autoplay.push(['/autoplay/wholegame.autoplay', autoplay]);
+for (const [i, rel] of firstPictures.entries()) {
+  if (packages['pictures-webp'][i]?.[0] !== '/resources/' + rel) throw new Error(`no ${rel} among the pictures`);
+}
 
 rmSync(page, { recursive: true, force: true });
 mkdirSync(page, { recursive: true });
@@ -68,6 +78,7 @@ for (const [name, files] of Object.entries(packages)) {
   const file = `${name}.${hash(bytes)}.pack`;
   compressed(file, bytes);
   manifest.packages[name] = { file, size: bytes.length, files: files.map(([at], i) => [at, parts[i].length]) };
+  if (name.startsWith('pictures-')) manifest.packages[name].first = firstPictures.length;
 }
 
 const wasm = readFileSync(join(built, 'index.wasm'));

@@ -6,6 +6,8 @@
 //
 //   Module.meadowPage.show(name)    Module.meadowPage.hide(name)    Module.meadowPage.shown(name)
 //   Module.meadowPage.progress(f)   f from 0 to 1, the loading bar's fill
+//   Module.meadowPage.offerBack(f)  a way back to the map on the loading picture, calling f when
+//                                   tapped (null takes it away): for a stage that cannot load
 //
 // Several may be wanted at once. A covering state hides the game and holds its input; of those
 // only the one of highest rank is drawn. "offline" covers nothing: it is a badge in the corner,
@@ -39,6 +41,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       '<circle cx="146" cy="124" r="5" fill="#ffffff"/>' +
       '<path d="M70 60a50 50 0 0 1 40-30" fill="none" stroke="#ffd34d" stroke-width="8" stroke-linecap="round"/>' +
       '<path d="M104 18l14 12-16 10z" fill="#ffd34d"/>');
+  // The map's way back: a round button with an arrow pointing home.
+  var back = svg(
+    '<circle cx="100" cy="100" r="92" fill="#ffd34d"/>' +
+      '<path d="M128 58L70 100l58 42" fill="none" stroke="#ffffff" stroke-width="22" stroke-linecap="round" stroke-linejoin="round"/>');
   // Rank: of the covering states wanted, the highest is drawn.
   var states = {
     loading: { rank: 1, cover: true, picture: loading },
@@ -49,6 +55,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var wanted = {};
   var fill = 0;
   var layer = null;
+  var backTapped = null;
 
   function element() {
     if (layer || typeof document === 'undefined' || !document.body) return layer;
@@ -59,8 +66,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       'justify-content:center;background:#2f6b3a;touch-action:none"><div style="width:min(40vw,30vh);' +
       'height:min(40vw,30vh)"></div></div><div id="page-state-badge" style="position:fixed;top:2vh;' +
       'right:2vh;width:min(16vw,12vh);height:min(16vw,12vh);display:none;pointer-events:none">' +
-      offline + '</div>';
+      offline + '</div><div id="page-state-back" style="position:fixed;left:3vh;top:3vh;' +
+      'width:min(22vw,16vh);height:min(22vw,16vh);display:none;cursor:pointer;touch-action:none">' +
+      back + '</div>';
     document.body.appendChild(layer);
+    document.getElementById('page-state-back').addEventListener('pointerup', function () {
+      if (backTapped) backTapped();
+    });
     return layer;
   }
 
@@ -84,6 +96,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       bar.setAttribute('height', String(h));
     }
     document.getElementById('page-state-badge').style.display = wanted.offline ? 'block' : 'none';
+    document.getElementById('page-state-back').style.display = cover === 'loading' && backTapped ? 'block' : 'none';
   }
 
   function known(name) {
@@ -115,6 +128,15 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     },
     fill: function () {
       return fill;
+    },
+    offerBack: function (tapped) {
+      backTapped = tapped || null;
+      draw();
+    },
+    // Whether the way back shows now: the tests read it.
+    backOffered: function () {
+      var b = element() && document.getElementById('page-state-back');
+      return !!b && b.style.display === 'block';
     },
   };
   wanted.loading = true;

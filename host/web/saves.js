@@ -24,8 +24,9 @@ var MeadowSaves = (function () {
   var saveNumber = 0;
   var owner = true;
 
+  // With the game's log: on the console only with "?verbose=1" (packages.js).
   function log(text) {
-    console.log('page: ' + text);
+    (Module.printErr || console.log)('page: ' + text);
   }
 
   function storage() {

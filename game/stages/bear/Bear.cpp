@@ -24,6 +24,9 @@ using game::stageMember;
 
 enum Tool { kHammer, kIce, kTweezers, kGlove, kTowel };
 
+// The glove's arrow keeps its place beside the hive, which moved right for the shelf's sake.
+constexpr double kGloveArrowShift = 0.075;
+
 constexpr double kToolX = -0.173913;
 const game::ToolDesc kTools[5] = {
     {.name = "m_pHammer",
@@ -56,7 +59,7 @@ const game::ToolDesc kTools[5] = {
      .shelfFrame = "baiShouTao.png",
      .copyFrame = "baiShouTao_.png",
      .at = {kToolX, -0.205882},
-     .arrow = {-0.0338462, 0.371824},
+     .arrow = {-0.0338462 + kGloveArrowShift, 0.371824},
      .sound = "getMifeng.wav",
      .soundLoops = true},
     {.name = "m_pTowel",
@@ -110,9 +113,9 @@ const game::TrayDesc kTray = {
 };
 
 constexpr int kHiveZ = 3, kCarriedHiveZ = 14, kFlyingBeeZ = 15;
-// The hive and its swarm stand 0.03 right of the picture's place: on a 9:20 phone the hive
-// covered the hammer's slot on the shelf.
-constexpr double kSwarmShift = 0.03;
+// The hive and its swarm stand 0.105 right of the picture's place: on a 9:20 phone the hive
+// covered the top of the hammer's slot on the shelf; now it hangs clear of the shelf's edge.
+constexpr double kSwarmShift = 0.105;
 constexpr Offset kHiveHome = {-0.176923 + kSwarmShift, 0.350058};
 // The second patch and its drop sit nearer the middle than the picture has them: at 0.338 most
 // of the patch lay beyond the right edge of a 9:20 phone.

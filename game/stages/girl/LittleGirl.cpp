@@ -99,6 +99,10 @@ constexpr Offset kFoot = {0.0332103, -0.418283};
 constexpr Offset kFace = {0.099631, 0.0180055};
 constexpr Offset kEyeLeft = {-0.00184502, 0.0204986};
 constexpr Offset kEyeRight = {0.201107, 0.0204986};
+// The twig's picture carries a clear margin on its right, toward the girl, that makes it 48 dp
+// wide for a child's scissors on a 9:20 phone, where the twig's own left edge is the window's;
+// its point sits as far right of the old one, so the twig is drawn where it always was.
+constexpr Offset kTwig = {-0.285978 + 35.0 / 1536, 0.351801};
 constexpr Offset kShoeArrow = {0.130996, -0.375346};
 constexpr Offset kStitchStart = {-0.130996, -0.099723};
 
@@ -184,7 +188,7 @@ void LittleGirl::InitScene() {
     }
     m_pTear1 = addPart("yifushangkou.png", "m_pTear1", 3, {0.186347, -0.264543});
     m_pTear2 = addPart("yifushangkou.png", "m_pTear2", 3, {0.00553505, -0.184211});
-    m_pTwig = addPart("shuzhi3.png", "m_pTwig", 3, {-0.285978, 0.351801});
+    m_pTwig = addPart("shuzhi3.png", "m_pTwig", 3, kTwig);
     m_pShoe = addPart("xie2.png", "m_pShoe", 4, {-0.182657, 0.314404}, -45);
     m_pShoeOn = addPart("xie1.png", "m_pShoeOn", 4, kFoot);
     m_pShoeOn->setVisible(false);

@@ -141,6 +141,22 @@ TEST_F(InputTest, ReleasingOffTheItemDoesNotPressIt) {
     EXPECT_TRUE(layer->events.empty());
 }
 
+// On slow frames a flying or pulsing button can slip from under a finger between its landing and
+// its lift: the tap still counts, judged where the button stood when the finger landed, and a
+// finger that follows the button counts too.
+TEST_F(InputTest, AButtonThatSlipsFromUnderAStillFingerIsStillPressed) {
+    for (Vec2 lift : {Vec2{200, 200}, Vec2{420, 200}}) {
+        presses = 0;
+        button->setPosition(200, 200);
+        driver->down({200, 200});
+        button->setPosition(420, 200);
+        driver->move(lift);
+        EXPECT_TRUE(button->isSelected()) << lift.x;
+        driver->up(lift);
+        EXPECT_EQ(presses, 1) << lift.x;
+    }
+}
+
 TEST_F(InputTest, TheTopmostOfOverlappingItemsTakesThePress) {
     int upper = 0;
     auto over = makeButton(&upper);
@@ -181,8 +197,11 @@ class DragLog : public TouchLog {
     }
     void onTouchEnded(const Touch& t) override {
         events.push_back("ended " + std::to_string(t.id));
+        endedAt = t.location;
     }
     bool holdsTouch() const override { return picked_; }
+
+    Vec2 endedAt;
 
   private:
     bool picked_ = false;
@@ -266,6 +285,31 @@ TEST_F(InputTest, AFirmFingerThatLiftsFreesTheDragLayerForTheNext) {
     driver->up({60, 60}, 2);
     driver->up({70, 70}, 3);
     EXPECT_EQ(drag->events, (std::vector<std::string>{"began 1", "ended 1", "began 2", "ended 2"}));
+}
+
+// A host that lost a finger's end sends its next begin: the old touch ends first where it was last
+// seen, so what it held is let go; a button it pressed is let go unpressed.
+TEST_F(InputTest, AFingerThatBeginsAgainEndsItsLostTouchFirst) {
+    layer->removeFromParent();
+    menu->removeFromParent();
+    auto drag = make<DragLog>();
+    scene->addChild(drag);
+    drag->addChild(menu, 80);
+    driver->down({50, 50}, 1);
+    driver->move({70, 40}, 1);
+    driver->down({400, 400}, 1);
+    EXPECT_EQ(drag->events, (std::vector<std::string>{"began 1", "moved", "ended 1", "began 1"}));
+    expectNear(drag->endedAt, {70, 40});
+    driver->up({400, 400}, 1);
+    EXPECT_EQ(drag->events.back(), "ended 1");
+
+    driver->down({200, 200}, 1);
+    ASSERT_TRUE(button->isSelected());
+    driver->down({50, 50}, 1);
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_EQ(presses, 0);
+    driver->up({50, 50}, 1);
+    EXPECT_EQ(drag->events.back(), "ended 1");
 }
 
 TEST_F(InputTest, BackKeyGoesOnlyToLayersThatEnabledIt) {

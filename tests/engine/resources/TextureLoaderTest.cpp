@@ -332,6 +332,34 @@ TEST_F(TextureLoaderTest, WithoutThreadsTheFramePumpReadsOnePictureAFrameInReque
     EXPECT_EQ(loader->threadCount(), 0u);
 }
 
+// A web page's pictures arrive while the game starts: one asked for before its file came waits
+// for it (a second request for it joins the first), and one that never comes fails once the
+// files stop coming.
+TEST_F(TextureLoaderTest, APictureAskedForBeforeItsFileCameWaitsForIt) {
+    writePicture("main/a.png", 4, 4);
+    make(TextureLoader::kInFramePump).setFilesComing(true);
+    for (const char* n : {"late.png", "a.png", "late.png", "never.png"})
+        loader->loadAsync(n, nullptr, record());
+    settle();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].name, "a.png");
+
+    writePicture("stage1/late.png", 4, 4);
+    loader->filesArrived();
+    settle();
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_EQ(deliveries[1].name, "late.png");
+    EXPECT_EQ(deliveries[2].name, "late.png");
+    EXPECT_EQ(loader->pending(), 1u);
+
+    loader->setFilesComing(false);
+    settle();
+    ASSERT_EQ(deliveries.size(), 4u);
+    EXPECT_EQ(deliveries[3].name, "");
+    EXPECT_EQ(logLines({"never.png", "not found"}), 1);
+    EXPECT_EQ(loader->pending(), 0u);
+}
+
 TEST_F(TextureLoaderTest, WithoutThreadsWaitingForIdleDoesTheWorkInsteadOfBlocking) {
     writePicture("main/a.png", 4, 4);
     writePicture("main/b.png", 4, 4);

@@ -110,7 +110,7 @@ TEST_F(TargetSizeTest, AMenuButtonTappedUnderTheWelcomeCardClosesTheCard) {
 }
 
 // On a 9:20 phone the ailments near the picture's edges lie wholly inside the window, and the
-// hive keeps clear of the hammer's place on the shelf.
+// hive keeps clear of the shelf, where the hammer's slot is.
 TEST_F(TargetSizeTest, EdgeAilmentsAreWhollyInsideANineByTwentyWindow) {
     const engine::Rect window{0, 0, 1080, 2400};
     auto inside = [&](const engine::Node* n) {
@@ -124,15 +124,12 @@ TEST_F(TargetSizeTest, EdgeAilmentsAreWhollyInsideANineByTwentyWindow) {
     auto* bear = layer<Bear>();
     inside(bear->m_pHoney2);
     inside(bear->m_pHoneyDrip);
-    EXPECT_FALSE(bear->m_pHive->worldBoundingBox().intersects(bear->m_pHammer->worldBoundingBox()))
-        << "hive " << bear->m_pHive->worldBoundingBox().minX() << ".."
-        << bear->m_pHive->worldBoundingBox().maxX() << " x "
-        << bear->m_pHive->worldBoundingBox().minY() << ".."
-        << bear->m_pHive->worldBoundingBox().maxY() << ", hammer "
-        << bear->m_pHammer->worldBoundingBox().minX() << ".."
-        << bear->m_pHammer->worldBoundingBox().maxX() << " x "
-        << bear->m_pHammer->worldBoundingBox().minY() << ".."
-        << bear->m_pHammer->worldBoundingBox().maxY();
+    // Clear of the whole shelf, not only of the hammer's picture: the slot around it is the
+    // shelf's.
+    const engine::Rect hive = bear->m_pHive->worldBoundingBox();
+    EXPECT_GE(hive.minX(), bear->m_pShelf->worldBoundingBox().maxX() + 8)
+        << "hive " << hive.minX() << ".." << hive.maxX() << ", shelf to "
+        << bear->m_pShelf->worldBoundingBox().maxX();
     TearDown();
     SetUp();
     ASSERT_NO_FATAL_FAILURE(open(treatmentStages()[1], {1080, 2400}));

@@ -1,4 +1,5 @@
 // The little girl's scene right after set-up, on windows of several shapes.
+#include <algorithm>
 #include <set>
 
 #include "tests/game/girl/GirlFixture.h"
@@ -44,10 +45,12 @@ TEST_P(GirlLayoutTest, TheAilmentsStayOnTheirPlacesOfTheBackground) {
         const Sprite* node;
         double kx, ky;
     };
-    const Place places[] = {
-        {g->m_pEyeLeft, -0.00184502, 0.0204986}, {g->m_pItem3, 0.0184502, -0.414127},
-        {g->m_pTear1, 0.186347, -0.264543},      {g->m_pShoe, -0.182657, 0.314404},
-        {g->m_pTwig, -0.285978, 0.351801},       {g->m_pArrow, -0.0338462, 0.371824}};
+    const Place places[] = {{g->m_pEyeLeft, -0.00184502, 0.0204986},
+                            {g->m_pItem3, 0.0184502, -0.414127},
+                            {g->m_pTear1, 0.186347, -0.264543},
+                            {g->m_pShoe, -0.182657, 0.314404},
+                            {g->m_pTwig, -0.285978 + 35.0 / 1536, 0.351801},
+                            {g->m_pArrow, -0.0338462, 0.371824}};
     // A landscape window shows the game's portrait picture; u and v follow the game's window.
     const engine::Size window = engine::director().windowSize();
     const float v = float(window.height / 2048.0);
@@ -72,6 +75,44 @@ INSTANTIATE_TEST_SUITE_P(Windows, GirlLayoutTest,
                          [](const auto& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));
+                         });
+
+// The twig, her first task, for a small finger: wholly inside the window, 48 dp across on the
+// phones (126 px at 1080x2400, 81 at 720x1600), and the scissors dragged from the shelf onto its
+// drawn stem cut it.
+struct TwigCase {
+    engine::Size window;
+    float minSide;  // 48 dp in pixels, where the shape has a phone's density
+};
+class GirlTwigTest : public GirlTest, public ::testing::WithParamInterface<TwigCase> {};
+
+TEST_P(GirlTwigTest, TheScissorsDraggedFromTheShelfCutTheTwig) {
+    const TwigCase& c = GetParam();
+    bootAndPlay(c.window);
+    LittleGirl* g = girl();
+    const engine::Rect twig = g->m_pTwig->worldBoundingBox();
+    const engine::Rect window{0, 0, c.window.width, c.window.height};
+    EXPECT_GE(twig.minX(), 0);
+    EXPECT_LE(twig.maxX(), window.maxX());
+    EXPECT_GE(twig.minY(), 0);
+    EXPECT_LE(twig.maxY(), window.maxY());
+    EXPECT_GE(std::min(twig.size.width, twig.size.height), c.minSide - 0.5f)
+        << twig.size.width << "x" << twig.size.height;
+    // The stem is drawn in the box's left part; the rest is the clear margin.
+    const engine::Vec2 stem{twig.minX() + twig.size.width * 0.2f, twig.midY()};
+    const engine::Vec2 finger = fingerFor(kScissors, stem);
+    ASSERT_TRUE(window.contains(finger)) << finger.x << ", " << finger.y;
+    driver->drag(centreOf(tool(kScissors)), finger, 0.5);
+    EXPECT_EQ(g->m_nShoeState, 1);
+    EXPECT_TRUE(hasEffect(audio.drainEffects(), "jianzi.mp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GirlTwigTest,
+                         ::testing::Values(TwigCase{{1080, 2400}, 126}, TwigCase{{720, 1600}, 81},
+                                           TwigCase{{768, 1024}, 0}, TwigCase{{1536, 2048}, 0}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.window.width)) + "x" +
+                                    std::to_string(int(info.param.window.height));
                          });
 
 }  // namespace

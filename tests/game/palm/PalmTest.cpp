@@ -1,6 +1,7 @@
 // A young child rests a palm or a thumb on the glass while playing with another finger: the
 // resting finger blocks nothing it does not hold, and a drag stays with the finger that began it.
-// Also: a tool held when a panel covers the stage goes back to the shelf.
+// Also: a tool held when a panel covers the stage, or by a finger whose end never came, goes back
+// to the shelf.
 #include "tests/game/fruit/FruitFixture.h"
 #include "tests/game/monkey/MonkeyFixture.h"
 #include "tests/game/rabbit/RabbitFixture.h"
@@ -126,6 +127,27 @@ TEST_F(RabbitPalm, APanelOverADragPutsTheToolBack) {
     pickUp(kTweezers);
     EXPECT_EQ(r->m_nToolIndex, kTweezers);
     release();
+}
+
+// A host that lost the end of a finger holding the tweezers sends that finger's next begin, on the
+// glasses: the tweezers go back to the shelf before the glasses are taken, and once the finger
+// lifts nothing is left over the rabbit.
+TEST_F(RabbitPalm, AFingerWhoseEndWasLostPutsItsToolBackWhenItBeginsAgain) {
+    bootAndPlay();
+    RabbitScene* r = rabbit();
+    driver->down(shelf(kTweezers), kPalm);
+    driver->move({400, 500}, kPalm);
+    ASSERT_TRUE(copy(kTweezers)->isVisible());
+    driver->down(shelf(kGlasses), kPalm);
+    EXPECT_FALSE(copy(kTweezers)->isVisible());
+    EXPECT_TRUE(tool(kTweezers)->isVisible());
+    EXPECT_EQ(r->m_nToolIndex, kGlasses);
+    driver->up(shelf(kGlasses), kPalm);
+    EXPECT_EQ(r->m_nToolIndex, -1);
+    for (int n = 0; n < r->tasks(); ++n) {
+        EXPECT_FALSE(copy(n)->isVisible()) << "tool " << n;
+        EXPECT_TRUE(tool(n)->isVisible()) << "tool " << n;
+    }
 }
 
 TEST_F(FruitTest, APalmLeavesTheFruitToBeCaught) {

@@ -10,13 +10,16 @@
 //
 // The first load, with either form of the pictures, runs under network emulation (5 Mbit/s,
 // 40 ms) from an empty cache and counts the bytes fetched before the title: at most 2.5 MB with
-// the form WebGL chose. Prints the time to the title too, but checks no time (the
-// bench does: tools/bench-web.sh). Exits 0 when every check passed.
+// either form (a WebGL without ASTC cannot draw that form: its bytes are then counted from the
+// page's own list of files). Prints the time to the title too, but checks no time (the bench
+// does: make bench-web). Exits 0 when every check passed.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { savesChecks } from './saves-checks.mjs';
+import { palmMiniGameChecks } from './palm-minigame-checks.mjs';
+import { wayBackChecks } from './way-back-checks.mjs';
 
 const [pageDir, nativeBinary, resources, work] = process.argv.slice(2);
 const W = 768, H = 1024;
@@ -72,6 +75,16 @@ function launch() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What a first load with one form of the pictures fetches before the title, brotli-compressed, by
+// the list of files in index.html: the page, its script, the WebAssembly, "start" and the pictures.
+function listedFirstBytes(dir, form) {
+  const html = readFileSync(join(dir, 'index.html'), 'utf8');
+  const files = JSON.parse(/var meadowFiles = (\{.*?\});<\/script>/.exec(html)[1]);
+  const script = /src="(index\.[0-9a-f]+\.js)"/.exec(html)[1];
+  const names = ['index.html', script, files.wasm.file, files.packages.start.file, files.packages[`pictures-${form}`].file];
+  return names.reduce((sum, name) => sum + statSync(join(dir, `${name}.br`)).size, 0);
+}
 
 async function inspect(page, name = '') {
   return page.evaluate((n) => {
@@ -266,8 +279,7 @@ async function main() {
     const fetched = new Map();
     net.on('Network.loadingFinished', (e) => fetched.set(e.requestId, e.encodedDataLength));
     // Bytes before the title, from an empty cache (the page's files are kept for a year).
-    // The form WebGL chose is held to 2.5 MB; the forced other form's figure is printed.
-    async function firstLoad(address, held) {
+    async function firstLoad(address) {
       fetched.clear();
       await net.send('Network.setCacheDisabled', { cacheDisabled: true });
       await net.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
@@ -282,11 +294,9 @@ async function main() {
       await net.send('Network.setCacheDisabled', { cacheDisabled: false });
       const form = await page.evaluate(() => Module.meadowForm);
       console.log(`time to the title at 5 Mbit/s, 40 ms (${form} pictures): ${(ms / 1000).toFixed(2)} s from the start of the navigation`);
-      const figure = `${(bytes / 1e6).toFixed(2)} MB in ${responses} responses`;
-      if (held) check(bytes <= 2.5e6, `bytes before the title at most 2.5 MB with the ${form} pictures (${figure})`);
-      else console.log(`bytes before the title with the ${form} pictures: ${figure}`);
+      check(bytes <= 2.5e6, `bytes before the title at most 2.5 MB with the ${form} pictures (${(bytes / 1e6).toFixed(2)} MB in ${responses} responses)`);
     }
-    await firstLoad(url, true);
+    await firstLoad(url);
     check(consoleLines.length === 0, `the console stays quiet (${consoleLines.length} lines: ${consoleLines.slice(0, 3).join(' | ')})`);
     const fill = await page.evaluate(() => Module.meadowPage.fill());
     check(fill === 1, `the loading picture filled with the bytes (${fill})`);
@@ -368,14 +378,19 @@ async function main() {
     const other = shown[1] === 'astc' ? 'webp' : 'astc';
     if (other === 'webp' || shown[2]) {
       consoleLines.length = 0;
-      await firstLoad(`${url}?pictures=${other}&verbose=1`, false);
+      await firstLoad(`${url}?pictures=${other}&verbose=1`);
       check(consoleLines.includes('WHAT HAPPEND'), `with ?verbose=1 the game's log reaches the console (${consoleLines.length} lines)`);
       await sleep(2500);
       const otherShare = await matchShare(page, 'native-title.png');
       check(otherShare > 0.85, `the title from the ${other} pictures matches the native screenshot (${(otherShare * 100).toFixed(1)} % of pixels)`);
+    } else {
+      const bytes = listedFirstBytes(pageDir, other);
+      check(bytes <= 2.5e6, `bytes before the title at most 2.5 MB with the ${other} pictures, by the page's files (${(bytes / 1e6).toFixed(2)} MB brotli)`);
     }
 
     await lostConnection(browser, url, scenes);
+    await wayBackChecks(browser, url, { scenes, check, sleep, waitForScene, touchNode });
+    await palmMiniGameChecks(browser, url, { scenes, check, sleep, inspect, waitForScene, touchNode, nodeCentre, touchPoints, W, H });
 
     await phoneLayout(browser, url);
 

@@ -10,17 +10,8 @@ function readSaved(page) {
 // From the title to the rabbit's unfolded menu bar, where the sound switch is. A second tab
 // shares the machine with the first one's software WebGL, so its scenes may come slowly.
 async function toSoundSwitch(page, t) {
-  // A start tap in a tab that shares the machine's software WebGL is now and then not taken (seen
-  // only here, not yet understood): tap again, as a child would, up to three times.
-  for (let tries = 1; ; ++tries) {
-    await t.touchNode(page, 'm_pStartItem');
-    try {
-      await t.waitForScene(page, t.scenes.map, 10);
-      break;
-    } catch (e) {
-      if (tries === 3) throw e;
-    }
-  }
+  await t.touchNode(page, 'm_pStartItem');
+  await t.waitForScene(page, t.scenes.map, 30);
   await t.sleep(1200);
   await t.touchNode(page, 'm_pStageItem1');
   await t.waitForScene(page, t.scenes.rabbit, 30);
@@ -62,6 +53,11 @@ async function damagedCopies(page, t) {
 // Tab A owns the saves; tab B, opened later, plays with the sound on, which A never sees.
 async function twoTabs(page, t) {
   const second = await t.browser.newPage();
+  // Its page's own notes (another tab saves) stay off the console, as the game's log does.
+  const lines = [];
+  second.on('console', (m) => {
+    if (!/ is deprecated/.test(m.text())) lines.push(m.text());
+  });
   try {
     await second.bringToFront();
     await second.goto(t.url, { waitUntil: 'load' });
@@ -70,8 +66,8 @@ async function twoTabs(page, t) {
     const sign = await t.inspect(second, 'm_pNoSaveSign');
     const ownSign = await t.inspect(page, 'm_pNoSaveSign');
     const state = await second.evaluate(() => [Module.meadowPage.shown('elsewhere'), Module.meadowPage.covering()]);
-    t.check(b.globals.m_bVoiceOpen === false && sign?.node && !ownSign?.node && state[0] && state[1] === '',
-      `a second tab reads the saves and shows the sign over the game it leaves playable (sound ${b.globals.m_bVoiceOpen}, sign ${!!sign?.node}, first tab's sign ${!!ownSign?.node}, state ${state})`);
+    t.check(b.globals.m_bVoiceOpen === false && sign?.node && !ownSign?.node && state[0] && state[1] === '' && lines.length === 0,
+      `a second tab reads the saves and shows the sign over the game it leaves playable, its console quiet (sound ${b.globals.m_bVoiceOpen}, sign ${!!sign?.node}, first tab's sign ${!!ownSign?.node}, state ${state}, console: ${lines.join(' | ') || 'nothing'})`);
     await toSoundSwitch(second, t);
     await t.clickNode(second, 'm_pVoiceItem');
     await t.sleep(500);
