@@ -11,8 +11,13 @@ endfunction()
 # GoogleTest and the JSON library precompiled once for all of them (tests/CMakeLists.txt).
 set(MC_TEST_PCH_HEADERS <gtest/gtest.h> <nlohmann/json.hpp> <algorithm> <cmath> <filesystem>
     <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <vector>)
+set(MC_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit (0: all of a target's)")
 function(mc_mark_test_code target)
   set_target_properties(${target} PROPERTIES MC_TEST_CODE ON)
+  # A test file is mostly the headers it reaches and the templates GoogleTest and the JSON library
+  # instantiate in it: compiled a few at a time, each test target reads and instantiates them once
+  # per batch instead of once per file.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MC_TEST_UNITY_BATCH})
   # SDL's flags define it for the tests that reach SDL; defined for every test, one precompiled
   # header serves them all.
   target_compile_definitions(${target} PRIVATE _REENTRANT)
@@ -26,10 +31,8 @@ endfunction()
 # The JSON library and the standard headers that every engine and game file reaches through
 # engine/core/Node.h, precompiled once for each of the larger libraries.
 function(mc_precompile_common_headers target)
-  if(NOT EMSCRIPTEN)
-    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <algorithm> <functional>
-                              <memory> <string> <vector>)
-  endif()
+  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <algorithm> <functional>
+                            <memory> <string> <vector>)
 endfunction()
 
 # mc_add_test(NAME target SOURCES ... LIBS ... [COST n]): one GoogleTest executable, each test its

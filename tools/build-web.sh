@@ -13,13 +13,8 @@ libs=$(bash "$(dirname "$0")/c-libs.sh" web)
 # Only ours: the machine's own (native) libraries must not be found.
 export PKG_CONFIG_LIBDIR="$libs" PKG_CONFIG_PATH=
 
-# pkg-config's answers stay in the cache: libraries built anew (another version) need a new one.
-mkdir -p "$build"
-if [ "$(cat "$build/libs.path" 2>/dev/null)" != "$libs" ]; then
-  rm -f "$build/CMakeCache.txt"
-  echo "$libs" >"$build/libs.path"
-fi
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMC_WEB_RESOURCES="$resources" >/dev/null
+bash "$(dirname "$0")/fresh-tree.sh" "$build" "$libs"
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMC_WEB_RESOURCES="$resources" >/dev/null
 cmake --build "$build" --target meadow-clinic-web -j "${JOBS:-4}"
 node host/web/package-page.mjs "$build/built" "$build/page" "$resources" \
   "$(dirname "$resources")/web-resources" tools/wholegame.autoplay

@@ -40,12 +40,8 @@ case "$triple" in
 esac
 # Only ours: the machine's own libraries must not be found through pkg-config.
 export PKG_CONFIG_LIBDIR="$libs" PKG_CONFIG_PATH=
-mkdir -p "$build"
-if [ "$(cat "$build/libs.path" 2>/dev/null)" != "$libs" ]; then
-  rm -f "$build/CMakeCache.txt"
-  echo "$libs" >"$build/libs.path"
-fi
-cmake --no-warn-unused-cli -S "$here/.." -B "$build" "${cmake_args[@]}" >/dev/null
+bash "$here/fresh-tree.sh" "$build" "$libs"
+cmake --no-warn-unused-cli -S "$here/.." -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
 if [ "$tests" = ON ]; then
   cmake --build "$build" -j "$jobs"
 else

@@ -7,10 +7,6 @@
 namespace game::testing {
 namespace {
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 TEST_F(MonkeyTest, TheTenthCatchWinsAtOnceAndStopsTheClock) {
     bootToMonkey({{"Stage4State", 1}});
     startPlaying();

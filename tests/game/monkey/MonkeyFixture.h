@@ -1,11 +1,17 @@
 #pragma once
 // The monkey stage booted on the real game, with helpers that play it by touches.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/stages/monkey/MonkeyScene.h"
 #include "tests/game/MiniGameFixture.h"
 
 namespace game::testing {
+
+inline bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
 
 class MonkeyTest : public MiniGameTest {
   protected:
