@@ -55,13 +55,12 @@ release: setup $(REL_DIR)/CMakeCache.txt
 # The phone library unsanitized for this machine and for arm64, for their checks and the arm64
 # play under qemu among the tests.
 lib-check: setup assets
-	JOBS=$(JOBS) bash tools/library-trees.sh $(LIB_ROOT) $(REL_DIR)/resources
+	JOBS=$(JOBS) bash tools/target-build.sh $(HOST_TRIPLE) $(LIB_ROOT)/lib-$(HOST_TRIPLE) $(REL_DIR)/resources --library
+	JOBS=$(JOBS) bash tools/target-build.sh aarch64-linux-gnu $(LIB_ROOT)/lib-aarch64-linux-gnu $(REL_DIR)/resources --jvm
 
-# The page and the phone library's trees are built by tests of their own, which the browser test
-# and the library's checks wait for (tests/host/web, tests/tools): those builds run beside the other
-# tests, and beside the browser test, which mostly waits on its page.
-test: build
-	JOBS=$(JOBS) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The browser test among them needs the page.
+test: build web lib-check
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # Records the whole play's hashes (tests/game/bot/whole-play.golden) again, after a change that is
