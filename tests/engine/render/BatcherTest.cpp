@@ -57,6 +57,13 @@ Quad squareAt(Texture* t, float x) {
     return q;
 }
 
+std::vector<uint32_t> quadCounts(const Batcher& b) {
+    std::vector<uint32_t> counts;
+    for (const Batch& batch : b.batches())
+        counts.push_back(batch.quadCount);
+    return counts;
+}
+
 TEST(Batcher, OneUnitQuadJoinsAnEarlierBatchOnlyPastQuadsThatLeaveItsAreaAlone) {
     struct Case {
         const char* what;
@@ -81,10 +88,7 @@ TEST(Batcher, OneUnitQuadJoinsAnEarlierBatchOnlyPastQuadsThatLeaveItsAreaAlone) 
             list.quads.push_back(squareAt(tex[t].get(), x));
         Batcher b(1);
         b.build(list);
-        std::vector<uint32_t> sizes;
-        for (const Batch& batch : b.batches())
-            sizes.push_back(batch.quadCount);
-        EXPECT_EQ(sizes, c.batchSizes);
+        EXPECT_EQ(quadCounts(b), c.batchSizes);
         std::vector<float> xs;
         for (size_t q = 0; q < b.quadCount(); ++q)
             xs.push_back(b.vertices()[q * 4].x);
@@ -134,10 +138,7 @@ TEST(Batcher, BatchesReadUpToEightTexturesAndEachCornerNamesItsUnit) {
         }
         Batcher b;
         b.build(list);
-        std::vector<uint32_t> sizes;
-        for (const Batch& batch : b.batches())
-            sizes.push_back(batch.quadCount);
-        EXPECT_EQ(sizes, c.batchSizes);
+        EXPECT_EQ(quadCounts(b), c.batchSizes);
         std::vector<int> units;
         for (size_t q = 0; q < b.quadCount(); ++q) {
             const BatchVertex* v = &b.vertices()[q * 4];
