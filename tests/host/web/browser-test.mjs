@@ -114,8 +114,17 @@ async function nodeCentre(page, name) {
   return { x: rect[0] + ((x + w / 2) / W) * rect[2], y: rect[1] + ((H - (y + h / 2)) / H) * rect[3] };
 }
 
+// Taps a node once it stands still: a button still on its entrance (the title's start springs in
+// for a second, longer when slow frames stretch it) would have moved on from where it was read
+// by the time the tap lands, as a child's finger would follow it and the test cannot.
 async function touchNode(page, name) {
-  const p = await nodeCentre(page, name);
+  let p = await nodeCentre(page, name);
+  for (const end = Date.now() + 5000; Date.now() < end;) {
+    await sleep(150);
+    const q = await nodeCentre(page, name);
+    if (Math.abs(q.x - p.x) < 0.5 && Math.abs(q.y - p.y) < 0.5) break;
+    p = q;
+  }
   await page.touchscreen.tap(p.x, p.y);
 }
 
