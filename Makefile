@@ -21,7 +21,7 @@ ARM_TRIPLES := aarch64-linux-gnu arm-linux-gnueabihf
 LIB_ROOT := build
 TEST_ARM_ROOT := build/test-arm
 
-.PHONY: setup assets test golden bench run build release soak contact-sheet fuzz clean web serve-web arm test-arm lib-check
+.PHONY: picture-forms setup assets test golden bench run build release soak contact-sheet fuzz clean web serve-web arm test-arm lib-check
 
 # The page's first load, timed under a phone's connection (the browser test counts its bytes).
 .PHONY: bench-web
@@ -51,6 +51,14 @@ build: setup assets $(ASAN_DIR)/CMakeCache.txt
 
 release: setup $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) -j $(JOBS)
+
+# Searches every picture's ASTC footprint and WebP form afresh, in a tree of its own, and records
+# the choices in assets/picture-forms.txt, which the other builds read (commit it with the art).
+FORMS_DIR := build/forms
+picture-forms: setup
+	cmake -S . -B $(FORMS_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMC_TESTS=OFF -DMC_SEARCH_FORMS=ON
+	cmake --build $(FORMS_DIR) --target assets -j $(JOBS)
+	bash tools/picture-forms.sh $(FORMS_DIR)/assets-cache > assets/picture-forms.txt
 
 # The phone library unsanitized for this machine and for arm64, for their checks and the arm64
 # play under qemu among the tests.

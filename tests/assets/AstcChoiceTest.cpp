@@ -57,5 +57,26 @@ TEST(AstcChoice, DetailTakesFinerBlocksAndKeepsTheBound) {
     EXPECT_DOUBLE_EQ(psnr(premultiplied(stripes), back), choice.psnr);
 }
 
+// The build compresses a picture once in the footprint the last search recorded, and searches
+// again only when that no longer keeps the bound.
+TEST(AstcChoice, ARecordedFootprintIsMeasuredAgain) {
+    Image stripes = filled(64, 64, [](int x, int y, int c) {
+        return uint8_t(c == 3 ? 255 : ((x / 3 + y / 5 + c) % 3) * 120);
+    });
+    AstcChoice searched, again, coarse;
+    std::string error;
+    ASSERT_TRUE(chooseAstc(stripes, searched, error)) << error;
+    Footprint f{};
+    std::string word =
+        std::to_string(searched.texture.blockW) + "x" + std::to_string(searched.texture.blockH);
+    ASSERT_TRUE(parseFootprint(word, f)) << word;
+    EXPECT_EQ(tryAstc(stripes, f, again, error), 1) << error;
+    EXPECT_DOUBLE_EQ(again.psnr, searched.psnr);
+    EXPECT_EQ(tryAstc(stripes, {12, 12}, coarse, error), 0) << error;
+
+    for (const char* bad : {"3x3", "12x", "x8", "10x8 ", ""})
+        EXPECT_FALSE(parseFootprint(bad, f)) << bad;
+}
+
 }  // namespace
 }  // namespace assetbuild

@@ -81,5 +81,31 @@ TEST(WebpChoice, TheSmallestKindThatKeeps40dBDecodedAgain) {
     }
 }
 
+// The build encodes a picture once in the form the last search recorded (the report's word read
+// back), and searches again only when that no longer keeps 40 dB.
+TEST(WebpChoice, ARecordedFormReadsBackAndIsMeasuredAgain) {
+    for (auto kind : {WebpSettings::Lossy, WebpSettings::LossySharp, WebpSettings::NearLossless})
+        for (int level : {0, 7, 100}) {
+            WebpSettings back;
+            ASSERT_TRUE(parseWebpSettings(describe({kind, level}), back));
+            EXPECT_EQ(back.kind, kind);
+            EXPECT_EQ(back.level, level);
+        }
+    WebpSettings back;
+    EXPECT_TRUE(parseWebpSettings("lossless", back));
+    EXPECT_EQ(back.kind, WebpSettings::Lossless);
+    for (const char* bad : {"lossy:101", "lossy:", "lossy:07", "near-lossless", "webp", ""})
+        EXPECT_FALSE(parseWebpSettings(bad, back)) << bad;
+
+    Image art = outlinedArt();
+    WebpChoice searched, again, poor;
+    std::string error;
+    ASSERT_TRUE(chooseWebp(art, searched, error)) << error;
+    ASSERT_TRUE(parseWebpSettings(describe(searched.settings), back));
+    EXPECT_EQ(tryWebp(art, back, again, error), 1) << error;
+    EXPECT_EQ(again.file, searched.file);
+    EXPECT_EQ(tryWebp(art, {WebpSettings::Lossy, 0}, poor, error), 0) << error;
+}
+
 }  // namespace
 }  // namespace assetbuild

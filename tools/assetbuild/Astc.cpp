@@ -125,19 +125,41 @@ double psnr(const Image& a, const Image& b) {
     return 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+namespace {
+
+int measuredAstc(const Image& pixels, Footprint f, AstcChoice& out, std::string& error) {
+    AstcChoice c;
+    Image back;
+    if (!compressAstc(pixels, f, c.texture, error) || !decompressAstc(c.texture, back, error))
+        return -1;
+    c.psnr = psnr(pixels, back);
+    out = std::move(c);
+    return out.psnr >= kMinAstcPsnr ? 1 : 0;
+}
+
+}  // namespace
+
+int tryAstc(const Image& picture, Footprint f, AstcChoice& out, std::string& error) {
+    return measuredAstc(premultiplied(picture), f, out, error);
+}
+
 bool chooseAstc(const Image& picture, AstcChoice& out, std::string& error) {
     Image pixels = premultiplied(picture);
     for (const Footprint& f : astcFootprints()) {
-        AstcChoice c;
-        Image back;
-        if (!compressAstc(pixels, f, c.texture, error) || !decompressAstc(c.texture, back, error))
-            return false;
-        c.psnr = psnr(pixels, back);
-        out = std::move(c);
-        if (out.psnr >= kMinAstcPsnr)
-            return true;
+        int r = measuredAstc(pixels, f, out, error);
+        if (r != 0)
+            return r > 0;
     }
     return true;
+}
+
+bool parseFootprint(const std::string& text, Footprint& out) {
+    for (const Footprint& f : astcFootprints())
+        if (text == std::to_string(f.w) + "x" + std::to_string(f.h)) {
+            out = f;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace assetbuild

@@ -34,7 +34,14 @@ struct AstcChoice {
     double psnr = 0;
 };
 
+// The texture at one footprint, measured: 1 if it keeps kMinAstcPsnr (out holds it), 0 if it
+// does not, -1 if the encoder failed (error says why).
+int tryAstc(const Image& picture, Footprint f, AstcChoice& out, std::string& error);
+
 // The first footprint whose texture keeps kMinAstcPsnr; the finest one if none does.
 bool chooseAstc(const Image& picture, AstcChoice& out, std::string& error);
+
+// "10x8": one of astcFootprints(), as the report and the recorded forms write it.
+bool parseFootprint(const std::string& text, Footprint& out);
 
 }  // namespace assetbuild

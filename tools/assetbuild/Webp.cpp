@@ -101,9 +101,18 @@ std::string describe(WebpSettings settings) {
     return "lossless";
 }
 
-namespace {
+bool parseWebpSettings(const std::string& text, WebpSettings& out) {
+    // Few enough to try them all: whatever describe() writes reads back, and nothing else.
+    for (auto kind : {WebpSettings::Lossy, WebpSettings::LossySharp, WebpSettings::NearLossless,
+                      WebpSettings::Lossless})
+        for (int level = 0; level <= 100; ++level)
+            if (describe({kind, level}) == text) {
+                out = {kind, kind == WebpSettings::Lossless ? 0 : level};
+                return true;
+            }
+    return false;
+}
 
-// 1: kept the measure, 0: did not, -1: failed.
 int tryWebp(const Image& picture, WebpSettings settings, WebpChoice& out, std::string& error) {
     WebpChoice c;
     c.settings = settings;
@@ -117,6 +126,8 @@ int tryWebp(const Image& picture, WebpSettings settings, WebpChoice& out, std::s
     out = std::move(c);
     return 1;
 }
+
+namespace {
 
 void keepSmaller(WebpChoice& best, WebpChoice&& c) {
     if (best.file.empty() || c.file.size() < best.file.size())

@@ -26,8 +26,14 @@ bool encodeWebp(const Image& picture, WebpSettings settings, std::vector<uint8_t
                 std::string& error);
 bool decodeWebp(const std::vector<uint8_t>& file, Image& out, std::string& error);
 
+// The picture in one form, decoded again and measured: 1 if it keeps kMinAstcPsnr (out holds
+// it), 0 if it does not, -1 if encoding or decoding failed (error says why).
+int tryWebp(const Image& picture, WebpSettings settings, WebpChoice& out, std::string& error);
+
 bool chooseWebp(const Image& picture, WebpChoice& out, std::string& error);
 // "lossy:77", "lossy-sharp:63", "near-lossless:0", "lossless": the report's word for a choice.
 std::string describe(WebpSettings settings);
+// The report's word read back; false for anything describe() does not write.
+bool parseWebpSettings(const std::string& text, WebpSettings& out);
 
 }  // namespace assetbuild

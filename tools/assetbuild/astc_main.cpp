@@ -1,6 +1,8 @@
-// mc_astc IN.png OUT.astcz REPORT.txt NAME
+// mc_astc IN.png OUT.astcz REPORT.txt NAME [FOOTPRINT]
 // The picture as an ASTC texture at the largest block footprint that keeps it at 40 dB or more;
 // REPORT gets one line: the picture's NAME, the footprint, the PSNR and the texture's bytes.
+// FOOTPRINT is the one an earlier search chose ("10x8"): it is compressed alone, and the search
+// runs only if it no longer keeps 40 dB.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,16 +14,36 @@
 
 using namespace assetbuild;
 
+namespace {
+
+bool chosen(const Image& picture, const Footprint* recorded, const char* name, AstcChoice& out,
+            std::string& error) {
+    if (recorded) {
+        int r = tryAstc(picture, *recorded, out, error);
+        if (r != 0)
+            return r > 0;
+        std::fprintf(stderr,
+                     "mc_astc: %s no longer keeps 40 dB at %dx%d; searching (make picture-forms "
+                     "records the new choice)\n",
+                     name, recorded->w, recorded->h);
+    }
+    return chooseAstc(picture, out, error);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: mc_astc IN.png OUT.astcz REPORT.txt NAME\n");
+    Footprint recorded{};
+    if ((argc != 5 && argc != 6) || (argc == 6 && !parseFootprint(argv[5], recorded))) {
+        std::fprintf(stderr, "usage: mc_astc IN.png OUT.astcz REPORT.txt NAME [FOOTPRINT]\n");
         return 2;
     }
     std::string error;
     Image picture;
     AstcChoice choice;
     std::vector<uint8_t> file;
-    if (!readPng(argv[1], picture, error) || !chooseAstc(picture, choice, error) ||
+    if (!readPng(argv[1], picture, error) ||
+        !chosen(picture, argc == 6 ? &recorded : nullptr, argv[4], choice, error) ||
         !engine::encodeAstcFile(choice.texture, file, error) ||
         !writeFile(argv[2], file.data(), file.size(), error)) {
         std::fprintf(stderr, "mc_astc: %s\n", error.c_str());

@@ -1,6 +1,8 @@
-// mc_webp IN.png OUT.webp REPORT.txt NAME
+// mc_webp IN.png OUT.webp REPORT.txt NAME [FORM]
 // The picture as the smallest WebP that keeps it at 40 dB or more (Webp.h); REPORT gets one line:
 // the picture's NAME, the form and its quality or level, the PSNR, the PNG's bytes and the WebP's.
+// FORM is the form an earlier search chose ("lossy:22"): it is encoded alone, and the search runs
+// only if it no longer keeps 40 dB.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -15,15 +17,35 @@
 
 using namespace assetbuild;
 
+namespace {
+
+bool chosen(const Image& picture, const WebpSettings* recorded, const char* name, WebpChoice& out,
+            std::string& error) {
+    if (recorded) {
+        int r = tryWebp(picture, *recorded, out, error);
+        if (r != 0)
+            return r > 0;
+        std::fprintf(stderr,
+                     "mc_webp: %s no longer keeps 40 dB as %s; searching (make picture-forms "
+                     "records the new choice)\n",
+                     name, describe(*recorded).c_str());
+    }
+    return chooseWebp(picture, out, error);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: mc_webp IN.png OUT.webp REPORT.txt NAME\n");
+    WebpSettings recorded;
+    if ((argc != 5 && argc != 6) || (argc == 6 && !parseWebpSettings(argv[5], recorded))) {
+        std::fprintf(stderr, "usage: mc_webp IN.png OUT.webp REPORT.txt NAME [FORM]\n");
         return 2;
     }
     std::string error;
     Image picture;
     WebpChoice choice;
-    if (!readPng(argv[1], picture, error) || !chooseWebp(picture, choice, error) ||
+    if (!readPng(argv[1], picture, error) ||
+        !chosen(picture, argc == 6 ? &recorded : nullptr, argv[4], choice, error) ||
         !writeFile(argv[2], choice.file.data(), choice.file.size(), error)) {
         std::fprintf(stderr, "mc_webp: %s\n", error.c_str());
         return 1;
