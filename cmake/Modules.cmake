@@ -1,10 +1,45 @@
-# Adds every listed folder that exists and has a CMakeLists.txt.
+# Adds every listed folder that exists and has a CMakeLists.txt; the game's own libraries (the
+# engine's, the game's and the hosts') are compiled a folder at a time.
 function(mc_add_module_dirs)
   foreach(dir IN LISTS ARGN)
     if(EXISTS "${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt")
       add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+      if(dir MATCHES "^(engine|game|host)(/|$)")
+        get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+          mc_unity_by_folder(${target})
+        endforeach()
+      endif()
     endif()
   endforeach()
+endfunction()
+
+# A library's files compiled a few at a time, from one source folder each: every file of a module
+# reads the same engine headers, and four trees compile them (sanitized, the page, the phone
+# library for this machine and for arm64). Files of different folders (each stage's scene, with
+# names of its own in its anonymous namespace) never share a unit.
+set(MC_UNITY_FILES 8 CACHE STRING "Files of one folder compiled together in one unit")
+function(mc_unity_by_folder target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    get_filename_component(folder ${path} DIRECTORY)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" folder)
+    if(NOT DEFINED count_${folder})
+      set(count_${folder} 0)
+    endif()
+    math(EXPR unit "${count_${folder}} / ${MC_UNITY_FILES}")
+    math(EXPR count_${folder} "${count_${folder}} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                PROPERTIES UNITY_GROUP ${folder}_${unit})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # The tests' own code: built with fewer checks than the code under test (CMakeLists.txt) and with
@@ -26,13 +61,6 @@ function(mc_mark_test_code target)
   if(TARGET mc_test_pch AND type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "mc_test_pch")
     target_precompile_headers(${target} REUSE_FROM mc_test_pch)
   endif()
-endfunction()
-
-# The JSON library and the standard headers that every engine and game file reaches through
-# engine/core/Node.h, precompiled once for each of the larger libraries.
-function(mc_precompile_common_headers target)
-  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <algorithm> <functional>
-                            <memory> <string> <vector>)
 endfunction()
 
 # mc_add_test(NAME target SOURCES ... LIBS ... [COST n]): one GoogleTest executable, each test its

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/resources/FileHandle.h"
+
 namespace engine {
 
 namespace {
@@ -16,11 +18,6 @@ namespace {
 const uint8_t kMagic[4] = {0x13, 0xab, 0xa1, 0x5c};
 // The largest picture a texture may be; larger declared sizes are refused before allocating.
 constexpr int kMaxSide = 8192;
-
-struct FileClose {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileClose>;
 
 int read24(const uint8_t* p) {
     return int(p[0]) | int(p[1]) << 8 | int(p[2]) << 16;
@@ -33,11 +30,9 @@ void write24(uint8_t* p, int v) {
 }
 
 bool readAll(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& why) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        why = std::string("cannot open (") + std::strerror(errno) + ")";
+    FileHandle f = openFile(path, "rb", why);
+    if (!f)
         return false;
-    }
     out.clear();
     uint8_t chunk[1 << 16];
     while (out.size() < limit) {

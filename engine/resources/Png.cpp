@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/resources/FileHandle.h"
+
 namespace engine {
 
 namespace {
@@ -24,11 +26,6 @@ struct CtxFree {
     void operator()(spng_ctx* c) const { spng_ctx_free(c); }
 };
 using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
-
-struct FileClose {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileClose>;
 
 std::string reason(int err) {
     switch (err) {
@@ -103,17 +100,10 @@ Ctx openBuffer(const uint8_t* data, size_t size, PngSize& out, std::string& why)
     return ctx;
 }
 
-File openFile(const std::string& path, const char* mode, std::string& why) {
-    File f(std::fopen(path.c_str(), mode));
-    if (!f)
-        why = std::string("cannot open (") + std::strerror(errno) + ")";
-    return f;
-}
-
 }  // namespace
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
-    File f = openFile(path, "rb", why);
+    FileHandle f = openFile(path, "rb", why);
     if (!f)
         return false;
     // One read of the known size: the big pictures are several megabytes each.
@@ -136,7 +126,7 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
 }
 
 bool readPngSize(const std::string& path, PngSize& out, std::string& why) {
-    File f = openFile(path, "rb", why);
+    FileHandle f = openFile(path, "rb", why);
     if (!f)
         return false;
     uint8_t header[kHeaderBytes];
@@ -216,7 +206,7 @@ bool writePng(const std::string& path, const Image& img, std::string& why, int l
     std::vector<uint8_t> bytes;
     if (!encodePng(img, bytes, why, level))
         return false;
-    File f = openFile(path, "wb", why);
+    FileHandle f = openFile(path, "wb", why);
     if (!f)
         return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||

@@ -13,6 +13,7 @@
 #include "game/app/Layout.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/StageTable.h"
+#include "game/stageframe/Sound.h"
 
 using namespace engine;
 using game::Layout;
@@ -50,11 +51,6 @@ constexpr BlinkStep kBlink[4] = {{"yanpi3_begin.png", 0.2},
                                  {"yanpi2_begin.png", 0.2},
                                  {"yanpi1_begin.png", 0.2},
                                  {nullptr, 2.0}};
-
-void playEffect(const char* file) {
-    if (m_bVoiceOpen)
-        audio().playEffect(file);
-}
 
 }  // namespace
 
@@ -191,7 +187,7 @@ void MainScene::MiFengAction() {
 }
 
 void MainScene::menuStartCallBack(Node*) {
-    playEffect("start.mp3");
+    game::playEffect("start.mp3");
     game::openMap();
 }
 

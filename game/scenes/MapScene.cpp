@@ -9,18 +9,10 @@
 #include "game/app/Layout.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/StageTable.h"
+#include "game/stageframe/Sound.h"
 
 using namespace engine;
 using game::Layout;
-
-namespace {
-
-void playEffect(const char* file) {
-    if (m_bVoiceOpen)
-        audio().playEffect(file);
-}
-
-}  // namespace
 
 RefPtr<Scene> MapScene::scene() {
     return game::sceneWithLayer<MapScene>();
@@ -221,7 +213,7 @@ void MapScene::yun2Reset() {
 
 void MapScene::menuStageCallBack(int stage, Node*) {
     // The click sounds even when the stage is locked or input is blocked.
-    playEffect("stagebutton.mp3");
+    game::playEffect("stagebutton.mp3");
     if (!m_bTouchVisible)
         return;
     if (stage >= 2 && game::stageState(stage - 1) < 1)
@@ -237,7 +229,7 @@ void MapScene::menuStageCallBack(int stage, Node*) {
 }
 
 void MapScene::menuBackCallBack(Node*) {
-    playEffect("start.mp3");
+    game::playEffect("start.mp3");
     if (!m_bTouchVisible)
         return;
     game::openTitle();
