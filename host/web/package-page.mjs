@@ -15,7 +15,8 @@
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
 import { join, relative } from 'node:path';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { promisify } from 'node:util';
+import { brotliCompress, constants, gzip } from 'node:zlib';
 
 const [built, page, resources, webForms, autoplay] = process.argv.slice(2);
 
@@ -34,12 +35,17 @@ function walk(dir) {
 
 const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
 
+// Brotli at its best is most of the packaging's time: the files compress side by side on node's
+// worker threads, and the page is finished once they all have.
+const brotliAsync = promisify(brotliCompress);
+const gzipAsync = promisify(gzip);
+const compressions = [];
 function compressed(name, bytes) {
   writeFileSync(join(page, name), bytes);
-  writeFileSync(join(page, name + '.br'), brotliCompressSync(bytes, {
+  compressions.push(brotliAsync(bytes, {
     params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
-  }));
-  writeFileSync(join(page, name + '.gz'), gzipSync(bytes, { level: 9 }));
+  }).then((br) => writeFileSync(join(page, name + '.br'), br)));
+  compressions.push(gzipAsync(bytes, { level: 9 }).then((gz) => writeFileSync(join(page, name + '.gz'), gz)));
 }
 
 const packages = { start: [], 'pictures-webp': [], 'pictures-astc': [], map: [], stages: [], autoplay: [] };
@@ -94,6 +100,7 @@ html = html.replace('src="index.js"', `src="${jsFile}"`)
   .replace('<!-- page files -->', `<script>var meadowFiles = ${JSON.stringify(manifest)};</script>`);
 if (!html.includes('meadowFiles')) throw new Error('index.html has no place for the list of files');
 compressed('index.html', Buffer.from(html));
+await Promise.all(compressions);
 
 const kb = (n) => `${(n / 1e6).toFixed(2)} MB`;
 for (const [name, p] of Object.entries(manifest.packages)) {
