@@ -37,8 +37,11 @@ GENERATOR := -G Ninja
 # The release tree's asset tools build the resources; the other trees link to its resource root.
 SHARED_ASSETS := -DMC_ASSETS_FROM=$(CURDIR)/$(REL_DIR)
 
+# The sanitizer tree is built with clang: its sanitized compiles take half the time GCC's do, and
+# the release, phone and soak trees keep GCC, so both compilers see every file.
+SANITIZE_CC := CC=clang-14 CXX=clang++-14
 $(ASAN_DIR)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_BENCH=OFF $(SHARED_ASSETS)
+	$(SANITIZE_CC) cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DMC_SANITIZE=ON -DMC_BENCH=OFF $(SHARED_ASSETS)
 
 $(REL_DIR)/CMakeCache.txt:
 	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DMC_TESTS=OFF

@@ -56,6 +56,9 @@ function(mc_mark_test_code target)
   # SDL's flags define it for the tests that reach SDL; defined for every test, one precompiled
   # header serves them all.
   target_compile_definitions(${target} PRIVATE _REENTRANT)
+  # Some tests reach -pthread through their libraries; clang refuses a precompiled header made
+  # without it, so every test has it.
+  target_compile_options(${target} PRIVATE -pthread)
   # A library's position-independent code cannot use the executables' header.
   get_target_property(type ${target} TYPE)
   if(TARGET mc_test_pch AND type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "mc_test_pch")
