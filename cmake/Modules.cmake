@@ -36,7 +36,7 @@ function(mc_unity_by_folder target)
     endif()
     math(EXPR unit "${count_${folder}} / ${MC_UNITY_FILES}")
     math(EXPR count_${folder} "${count_${folder}} + 1")
-    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target}
                                 PROPERTIES UNITY_GROUP ${folder}_${unit})
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
