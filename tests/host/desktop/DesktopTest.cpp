@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "tests/host/headless/Subprocess.h"
 #include "tests/support/TempDir.h"
@@ -21,6 +23,23 @@ bool onPath(const std::string& program) {
         if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0)
             return true;
     return false;
+}
+
+// An autoplay's pointer events at half their window coordinates, for a window half the size.
+std::string halved(const std::string& autoplay) {
+    std::istringstream in(autoplay);
+    std::ostringstream out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string frame, kind;
+        double x = 0, y = 0;
+        if (words >> frame >> kind >> x >> y && (kind == "down" || kind == "move" || kind == "up"))
+            out << frame << ' ' << kind << ' ' << std::lround(x / 2) << ' ' << std::lround(y / 2)
+                << '\n';
+        else
+            out << line << '\n';
+    }
+    return out.str();
 }
 
 class Desktop : public testing::Test {
@@ -165,7 +184,9 @@ TEST_F(Desktop, TheWholeGameAutoplayPlaysEveryStageAndEndsCleanly) {
     const size_t lastLine = autoplay.rfind('\n', autoplay.size() - 2) + 1;
     const int end = std::stoi(autoplay.substr(lastLine)) + 1;
     std::string log;
-    ASSERT_EQ(run(autoplay, end, log, false, {"--size", "768x1024", "--fast"}), 0) << log;
+    // Recorded at 768x1024; played at half that, through the same letterbox, the software
+    // renderer draws a quarter of the pixels.
+    ASSERT_EQ(run(halved(autoplay), end, log, false, {"--size", "384x512", "--fast"}), 0) << log;
     const std::string saved = hosttest::readText(dir_ / "data" / "settings");
     // Every stage, as the finished stage stores it.
     for (const char* done : {"Stage1State=int:1", "Stage2State=int:3", "Stage3State=int:1",
