@@ -64,10 +64,16 @@ void Sprite::setSpriteFrame(const SpriteFrame& frame) {
 }
 
 void Sprite::setTexture(const RefPtr<Texture>& texture) {
-    Size s = texture ? texture->size() : Size{};
-    frame_ = SpriteFrame{
-        texture ? texture->name() : std::string(), texture, {0, 0, s.width, s.height}, s, {}};
-    setContentSize(s);
+    frame_ = SpriteFrame{};
+    if (texture) {
+        Size s = texture->size();
+        frame_ = SpriteFrame{texture->name(),
+                             texture,
+                             {0, 0, s.width, s.height},
+                             texture->originalSize(),
+                             texture->offset()};
+    }
+    setContentSize(frame_.originalSize);
 }
 
 Rect Sprite::trimmedRect() const {

@@ -47,9 +47,21 @@ class Texture : public RefCounted {
         : name_(std::move(name)), width_(width), height_(height), source_(std::move(source)) {}
 
     const std::string& name() const { return name_; }
+    // The stored pixels' size.
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return {float(width_), float(height_)}; }
+
+    // A picture loaded without its transparent margins: the stored pixels are the part at `offset`
+    // (pixels from the picture's top-left) of a picture `originalSize` large. A sprite of it keeps
+    // the whole picture's content size.
+    void setTrim(Size originalSize, Vec2 offset) {
+        originalSize_ = originalSize;
+        offset_ = offset;
+        trimmed_ = true;
+    }
+    Size originalSize() const { return trimmed_ ? originalSize_ : size(); }
+    Vec2 offset() const { return trimmed_ ? offset_ : Vec2{}; }
 
     // Pixels already decoded ahead of time (the background loader); the renderer takes them once.
     void setPendingPixels(TexturePixels px);
@@ -77,6 +89,9 @@ class Texture : public RefCounted {
     std::string name_;
     int width_, height_;
     Source source_;
+    Size originalSize_;
+    Vec2 offset_;
+    bool trimmed_ = false;
     Source pending_;  // runs once
     bool pendingBlocks_ = false;
     uint64_t version_ = 1;

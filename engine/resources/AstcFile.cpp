@@ -157,12 +157,16 @@ bool readAstcPacked(const std::string& path, std::vector<uint8_t>& out, std::str
            parseAstcHeader(out.data(), out.size(), header, why);
 }
 
-std::string astcPathFor(const std::string& picturePath) {
+std::string besidePicture(const std::string& picturePath, const std::string& extension) {
     const std::string png = ".png";
     std::string base = picturePath;
     if (base.size() >= png.size() && base.compare(base.size() - png.size(), png.size(), png) == 0)
         base.resize(base.size() - png.size());
-    return base + ".astcz";
+    return base + extension;
+}
+
+std::string astcPathFor(const std::string& picturePath) {
+    return besidePicture(picturePath, ".astcz");
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ bool readAstcPacked(const std::string& path, std::vector<uint8_t>& out, std::str
 bool encodeAstcFile(const AstcImage& img, std::vector<uint8_t>& out, std::string& why);
 bool decodeAstcFile(const uint8_t* data, size_t size, AstcImage& out, std::string& why);
 
+// A file that belongs to a picture, beside it: ("a/b.png", ".trim") -> "a/b.trim".
+std::string besidePicture(const std::string& picturePath, const std::string& extension);
 // Where the compressed twin of a picture file lives: "a/b.png" -> "a/b.astcz".
 std::string astcPathFor(const std::string& picturePath);
 

@@ -61,6 +61,12 @@ RefPtr<Texture> TextureCache::insert(const std::string& file, const TextureFile&
     if (!slot.texture) {
         slot.texture = make<Texture>(file, source.width, source.height, readOnDemand(file, source));
         slot.file = source;
+        if (source.trimmed)
+            slot.texture->setTrim(
+                {float(source.trim.originalWidth), float(source.trim.originalHeight)},
+                {float(source.trim.offsetX), float(source.trim.offsetY)});
+        else if (!source.trimProblem.empty())
+            log("picture \"%s\": %s; it is drawn whole", file.c_str(), source.trimProblem.c_str());
     }
     return slot.texture;
 }

@@ -29,6 +29,24 @@ bool astcHeader(const std::string& path, TextureFile& f, std::string& why) {
     return true;
 }
 
+// Only a PNG is trimmed: the compressed twins and the web page's pictures are drawn whole.
+void readTrim(TextureFile& f) {
+    PictureTrim trim;
+    switch (readPictureTrim(trimPathFor(f.path), f.width, f.height, trim, f.trimProblem)) {
+        case TrimRead::None:
+        case TrimRead::Damaged:
+            return;
+        case TrimRead::Trimmed:
+            if (trim.w == f.width && trim.h == f.height)
+                return;  // nothing worth trimming
+            f.trimmed = true;
+            f.trim = trim;
+            f.width = trim.w;
+            f.height = trim.h;
+            return;
+    }
+}
+
 }  // namespace
 
 bool locateTexture(const std::string& pngPath, bool preferAstc, TextureFile& out,
@@ -56,6 +74,7 @@ bool locateTexture(const std::string& pngPath, bool preferAstc, TextureFile& out
         if (!readPngSize(pngPath, size, why))
             return false;
         f = {pngPath, false, false, size.width, size.height};
+        readTrim(f);
     }
     out = std::move(f);
     return true;
@@ -72,6 +91,13 @@ bool readTexturePixels(const TextureFile& file, TexturePixels& out, std::string&
     Image img;
     if (!(file.webp ? decodeWebp(file.path, img, why) : decodePng(file.path, img, why)))
         return false;
+    if (file.trimmed) {
+        if (img.width != file.trim.originalWidth || img.height != file.trim.originalHeight) {
+            why = "its size changed since its header was read";
+            return false;
+        }
+        img = trimmedPixels(img, file.trim);
+    }
     out = std::move(img);
     return true;
 }

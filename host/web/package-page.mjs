@@ -53,7 +53,8 @@ const first = (rel) => (firstPictures.includes(rel) ? firstPictures.indexOf(rel)
 for (const file of walk(resources).sort((a, b) => first(relative(resources, a)) - first(relative(resources, b)) || (a < b ? -1 : a > b ? 1 : 0))) {
   const rel = relative(resources, file);
   const at = '/resources/' + rel;
-  if (rel.endsWith('.astcz')) continue;
+  // The page's pictures are WebP or ASTC, drawn whole: the PNGs' trim descriptions stay out.
+  if (rel.endsWith('.astcz') || rel.endsWith('.trim')) continue;
   if (rel.endsWith('.png')) {
     const webp = join(webForms, rel.replace(/\.png$/, '.webp'));
     const astc = file.replace(/\.png$/, '.astcz');

@@ -1,5 +1,6 @@
 #include "tools/assetbuild/Frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,8 +14,12 @@ constexpr int kMaxSide = 8192;
 
 }  // namespace
 
-TrimmedFrame trimFrame(const Image& original) {
+TrimmedFrame trimFrame(const Image& original, int border) {
     IntRect r = opaqueBounds(original);
+    int x0 = std::max(0, r.x - border), y0 = std::max(0, r.y - border);
+    int x1 = std::min(original.width, r.x + r.w + border);
+    int y1 = std::min(original.height, r.y + r.h + border);
+    r = {x0, y0, x1 - x0, y1 - y0};
     TrimmedFrame f;
     f.originalWidth = original.width;
     f.originalHeight = original.height;
@@ -22,6 +27,19 @@ TrimmedFrame trimFrame(const Image& original) {
     f.offsetY = r.y;
     f.pixels = crop(original, r);
     return f;
+}
+
+std::string pictureTrimLine(const TrimmedFrame& frame) {
+    long long whole = (long long)frame.originalWidth * frame.originalHeight;
+    long long kept = (long long)frame.pixels.width * frame.pixels.height;
+    bool worth = kept * 4 <= whole * 3;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "trim originalWidth %d originalHeight %d offsetX %d offsetY %d w %d h %d\n",
+                  frame.originalWidth, frame.originalHeight, worth ? frame.offsetX : 0,
+                  worth ? frame.offsetY : 0, worth ? frame.pixels.width : frame.originalWidth,
+                  worth ? frame.pixels.height : frame.originalHeight);
+    return line;
 }
 
 bool writeFrameFile(const std::string& path, const TrimmedFrame& frame, std::string& error) {
