@@ -25,7 +25,7 @@ bool astcHeader(const std::string& path, TextureFile& f, std::string& why) {
     AstcImage header;
     if (!readAstcSize(path, header, why))
         return false;
-    f = {path, true, false, header.width, header.height};
+    f = {.path = path, .astc = true, .width = header.width, .height = header.height};
     return true;
 }
 
@@ -63,7 +63,7 @@ bool locateTexture(const std::string& pngPath, bool preferAstc, TextureFile& out
             return false;
         }
     } else if ((got = readHead(pngPath, head, sizeof head)) > 0 && isWebp(head, got)) {
-        f = {pngPath, false, true, 0, 0};
+        f = {.path = pngPath, .webp = true};
         if (!readWebpSize(head, got, f.width, f.height, why))
             return false;
     } else if (got > 0 && parseAstcHeader(head, got, astcHead, why)) {
@@ -73,7 +73,7 @@ bool locateTexture(const std::string& pngPath, bool preferAstc, TextureFile& out
         PngSize size;
         if (!readPngSize(pngPath, size, why))
             return false;
-        f = {pngPath, false, false, size.width, size.height};
+        f = {.path = pngPath, .width = size.width, .height = size.height};
         readTrim(f);
     }
     out = std::move(f);

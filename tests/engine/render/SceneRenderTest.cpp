@@ -6,6 +6,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/ProgressBar.h"
 #include "engine/core/Sprite.h"
+#include "engine/resources/PictureTrim.h"
 #include "engine/text/FreeTypeTextRenderer.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -188,6 +189,41 @@ TEST_F(SceneRender, TexturesLeaveTheGpuOnceTheSceneStopsDrawingThem) {
     EXPECT_TRUE(renderer_->resident(c.get()));
     EXPECT_EQ(released.back(), a.get());
     EXPECT_FALSE(newUpFirst);
+}
+
+// A picture with transparent margins on every side, loaded whole and loaded as its kept part with
+// a two-pixel border: drawn at its content size, at the scales the phones show it at, the two are
+// the same pixels, and the trimmed one holds a fraction of the texture bytes.
+TEST_F(SceneRender, ATrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
+    constexpr int kPicW = 24, kPicH = 20;
+    const PictureTrim trim{kPicW, kPicH, 5, 4, 12, 10};  // content at (7, 6), 8 x 6
+    Image whole = makeImage(kPicW, kPicH, [](int x, int y) {
+        bool inside = x >= 7 && x < 15 && y >= 6 && y < 12;
+        return inside ? Color{uint8_t(x * 30), uint8_t(y * 40), 200, uint8_t(80 + x * 10)}
+                      : Color{90, 60, 30, 0};
+    });
+    auto wholeTex = make<Texture>("whole", kPicW, kPicH, [whole] { return TexturePixels{whole}; });
+    Image kept = trimmedPixels(whole, trim);
+    auto keptTex = make<Texture>("kept", trim.w, trim.h, [kept] { return TexturePixels{kept}; });
+    keptTex->setTrim({float(kPicW), float(kPicH)}, {float(trim.offsetX), float(trim.offsetY)});
+    // Each scene's first frame lets go of the other picture, so the bytes are one picture's.
+    renderer_->setReleaseIdle([](Texture*) { return true; });
+
+    for (float scale : {1.0f, 2.0f, 1.40625f, 0.9375f, 2.37f}) {
+        SCOPED_TRACE(scale);
+        scene_ = Scene::create();
+        RefPtr<Sprite> a = add(wholeTex, {30.5f, 31.25f}, scale);
+        Image wholeShot = shot();
+        size_t wholeBytes = renderer_->textures().residentBytes();
+        scene_ = Scene::create();
+        RefPtr<Sprite> b = add(keptTex, {30.5f, 31.25f}, scale);
+        EXPECT_EQ(b->contentSize().width, a->contentSize().width);
+        EXPECT_EQ(b->contentSize().height, a->contentSize().height);
+        Image keptShot = shot();
+        EXPECT_EQ(keptShot.rgba, wholeShot.rgba);
+        EXPECT_EQ(renderer_->textures().residentBytes(), size_t(trim.w * trim.h * 4));
+        EXPECT_EQ(wholeBytes, size_t(kPicW * kPicH * 4));
+    }
 }
 
 TEST_F(SceneRender, NodesThatCannotShowCostNoQuad) {
