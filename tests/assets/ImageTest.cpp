@@ -52,6 +52,32 @@ TEST(Trim, CropsThePixelsNotJustTheRectangle) {
     EXPECT_EQ(std::vector<uint8_t>(q, q + 4), (std::vector<uint8_t>{10, 20, 30, 200}));
 }
 
+// A standalone picture keeps two transparent pixels around its content where it has them, and is
+// described as trimmed only where that leaves out a quarter of its pixels or more.
+TEST(Trim, APictureKeepsABorderAndIsTrimmedOnlyWhereItPays) {
+    Image wide(20, 20);
+    for (int y = 3; y < 17; ++y)  // 18 x 18 with its border: not worth it
+        for (int x = 3; x < 17; ++x)
+            wide.pixel(x, y)[3] = 255;
+    struct {
+        const char* what;
+        Image img;
+        const char* line;
+    } cases[] = {
+        {"one pixel inside", withOpaque(20, 20, {{9, 5}}),
+         "trim originalWidth 20 originalHeight 20 offsetX 7 offsetY 3 w 5 h 5\n"},
+        {"against the top-left corner", withOpaque(20, 20, {{0, 0}, {1, 3}}),
+         "trim originalWidth 20 originalHeight 20 offsetX 0 offsetY 0 w 4 h 6\n"},
+        {"most of the picture", wide,
+         "trim originalWidth 20 originalHeight 20 offsetX 0 offsetY 0 w 20 h 20\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureTrimLine(trimFrame(c.img, 2)), c.line) << c.what;
+    // Half of the picture left out pays: 14 x 14 of 20 x 20 kept.
+    EXPECT_EQ(pictureTrimLine(trimFrame(withOpaque(20, 20, {{5, 5}, {14, 14}}), 2)),
+              "trim originalWidth 20 originalHeight 20 offsetX 3 offsetY 3 w 14 h 14\n");
+}
+
 TEST(Unpremultiply, GivesStraightRgbaInByteOrder) {
     struct Case {
         uint32_t argb;  // cairo's premultiplied native word
