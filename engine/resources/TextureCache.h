@@ -3,7 +3,8 @@
 // copy; the texture reads its file again). A texture learns its size from
 // its file's header; its pixels are read from the file only when a renderer asks for them. With
 // compressed textures on, a picture comes from its ASTC twin where the build wrote one: the game
-// still names the PNG.
+// still names the PNG. A PNG with a trim description beside it keeps only the part it names
+// (PictureTrim.h): the texture is that part's size, and says where it sat in the picture.
 #include <string>
 #include <unordered_map>
 
