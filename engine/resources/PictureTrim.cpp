@@ -41,14 +41,14 @@ TrimRead readPictureTrim(const std::string& path, int width, int height, Picture
     if (::stat(path.c_str(), &st) != 0)
         return TrimRead::None;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    char buf[kMaxBytes + 1];
-    size_t got = f ? std::fread(buf, 1, sizeof buf, f.get()) : 0;
-    std::string text(buf, got);
-    PictureTrim t;
     if (!f) {
         why = "its trim description " + path + " cannot be opened";
         return TrimRead::Damaged;
     }
+    char buf[kMaxBytes + 1];
+    size_t got = std::fread(buf, 1, sizeof buf, f.get());
+    std::string text(buf, got);
+    PictureTrim t;
     if (got > kMaxBytes || text.find('\0') != std::string::npos || !parseLine(text, t)) {
         why = "its trim description " + path + " is not one \"trim ...\" line";
         return TrimRead::Damaged;

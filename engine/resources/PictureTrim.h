@@ -1,8 +1,9 @@
 #pragma once
-// A picture's trim description: the asset build writes one beside a standalone picture
-// (`<name>.trim` beside `<name>.png`) whose transparent margins are worth dropping, and where the
-// pictures are PNG the loader keeps only that rectangle of the decoded pixels. One line of text,
-// its numbers named as an atlas description names a frame's:
+// A picture's trim description: the asset build writes one beside each standalone picture
+// (`<name>.trim` beside `<name>.png`), naming the rectangle worth keeping (the whole picture where
+// its transparent margins are too thin to matter), and where the pictures are PNG the loader keeps
+// only that rectangle of the decoded pixels. One line of text, its numbers named as an atlas
+// description names a frame's:
 //   trim originalWidth 1536 originalHeight 2048 offsetX 212 offsetY 96 w 1100 h 1850
 // Nothing here logs, so the loader's workers use it too.
 #include <string>
