@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "engine/resources/AstcFile.h"
+#include "engine/resources/FileHandle.h"
 
 namespace engine {
 
@@ -40,9 +40,10 @@ TrimRead readPictureTrim(const std::string& path, int width, int height, Picture
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return TrimRead::None;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::string cannot;
+    FileHandle f = openFile(path, "rb", cannot);
     if (!f) {
-        why = "its trim description " + path + " cannot be opened";
+        why = "its trim description " + path + ": " + cannot;
         return TrimRead::Damaged;
     }
     char buf[kMaxBytes + 1];
