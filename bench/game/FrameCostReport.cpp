@@ -6,6 +6,9 @@
 //   the peak RSS of the whole play.
 //   frame_costs [--runs N] [--game BUILD] [--script FILE] [--path logic|png|astc]
 // --path plays that path alone (the logic figures want many quiet runs, the drawn ones are slow).
+// The logic path also lines its runs up frame by frame (the bot plays the same frames each time)
+// and takes each frame's fastest run, which strips what the machine did meanwhile: "each frame's
+// min" gives that profile's median and worst.
 // --script writes the first play as a headless script that takes a screenshot at each of the
 // bot's marks, for comparing what the player sees before and after a change.
 #include <algorithm>
@@ -37,6 +40,8 @@ const Path kPaths[] = {{"logic", false, false}, {"png", true, false}, {"astc", t
 
 // One figure of one scene, over the runs.
 using Figures = std::map<std::string, std::map<std::string, std::vector<double>>>;
+// Each run's logic µs per frame of one scene, in order.
+using FrameRuns = std::map<std::string, std::vector<std::vector<double>>>;
 
 std::string scriptOut;
 
@@ -73,13 +78,15 @@ double worstOf(const json& list) {
     return w;
 }
 
-void collect(const json& report, const Path& path, Figures& out, std::vector<std::string>& order) {
+void collect(const json& report, const Path& path, Figures& out, FrameRuns& frames,
+             std::vector<std::string>& order) {
     for (const json& s : report["scenes"]) {
         std::string scene = s["scene"];
         if (std::find(order.begin(), order.end(), scene) == order.end())
             order.push_back(scene);
         auto& f = out[scene];
         if (!path.draw) {
+            frames[scene].push_back(s["logicFramesUs"].get<std::vector<double>>());
             if (s["logicUs"].is_object()) {
                 f["logic median us"].push_back(s["logicUs"]["median"]);
                 f["logic worst us"].push_back(s["logicUs"]["worst"]);
@@ -102,6 +109,28 @@ void collect(const json& report, const Path& path, Figures& out, std::vector<std
         f[p + " texture MiB"].push_back(s["textureMiB"]);
     }
     out["(whole play)"][std::string(path.name) + " peak RSS MiB"].push_back(report["peakRssMiB"]);
+}
+
+// Per scene, each frame's fastest run; a scene whose runs played a different number of frames
+// (which a deterministic play never does) is left out, and said so.
+void eachFramesMin(const FrameRuns& frames, Figures& out) {
+    for (const auto& [scene, runs] : frames) {
+        if (runs.empty() || runs[0].empty())
+            continue;
+        if (std::any_of(runs.begin(), runs.end(),
+                        [&](const std::vector<double>& r) { return r.size() != runs[0].size(); })) {
+            std::cerr << "frame_costs: " << scene
+                      << " played a different number of frames per run\n";
+            continue;
+        }
+        std::vector<double> fastest = runs[0];
+        for (const std::vector<double>& r : runs)
+            for (size_t i = 0; i < r.size(); ++i)
+                fastest[i] = std::min(fastest[i], r[i]);
+        std::sort(fastest.begin(), fastest.end());
+        out[scene]["each frame's min: median us"] = {fastest[fastest.size() / 2]};
+        out[scene]["each frame's min: worst us"] = {fastest.back()};
+    }
 }
 
 std::string spread(std::vector<double> v) {
@@ -151,6 +180,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Figures figures;
+    FrameRuns frames;
     std::vector<std::string> order;
     for (const Path& path : kPaths) {
         if (!only.empty() && only != path.name)
@@ -162,9 +192,10 @@ int main(int argc, char** argv) {
                 std::cerr << "frame_costs: the " << path.name << " play failed: " << failed << "\n";
                 return 1;
             }
-            collect(report, path, figures, order);
+            collect(report, path, figures, frames, order);
         }
     }
+    eachFramesMin(frames, figures);
     print(figures, order, runs);
     return 0;
 }

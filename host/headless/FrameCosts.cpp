@@ -61,6 +61,7 @@ nlohmann::json FrameCosts::report() const {
         scenes.push_back({{"scene", name},
                           {"frames", s.logic.size() + s.builds.size() + s.saves.size()},
                           {"logicUs", medianWorst(s.logic)},
+                          {"logicFramesUs", s.logic},
                           {"buildsUs", s.builds},
                           {"savesUs", s.saves},
                           {"drawCalls", medianWorst(s.calls)},

@@ -35,9 +35,9 @@ class FrameCosts {
              const FrameDraw& draw);
 
     // Per scene, in the order the scenes first ran: frames, logic µs (median, worst; builds and
-    // saves aside), each build and each save in µs, draw calls and texture switches (median,
-    // worst) with the batches of the first frame with the most calls, resident texture MiB
-    // (worst); and the peak RSS in MiB.
+    // saves aside) and each of those frames' in order, each build and each save in µs, draw calls
+    // and texture switches (median, worst) with the batches of the first frame with the most calls,
+    // resident texture MiB (worst); and the peak RSS in MiB.
     nlohmann::json report() const;
 
   private:

@@ -365,6 +365,11 @@ TEST_F(Headless, CostsReportEachScenesFramesBuildsAndDrawing) {
     ASSERT_EQ(title["buildsUs"].size(), 1u);
     EXPECT_GT(title["buildsUs"][0].get<double>(), 0);
     EXPECT_LE(title["logicUs"]["median"], title["logicUs"]["worst"]);
+    // Each of those frames in order, for lining runs up frame by frame.
+    const json& frames = title["logicFramesUs"];
+    EXPECT_EQ(frames.size() + 1, title["frames"].get<size_t>());
+    EXPECT_EQ(std::max_element(frames.begin(), frames.end())->get<double>(),
+              title["logicUs"]["worst"].get<double>());
     EXPECT_GE(title["drawCalls"]["worst"].get<int>(), 1);
     EXPECT_EQ(title["busiestBatches"].size(), title["drawCalls"]["worst"].get<size_t>());
     EXPECT_GT(title["textureMiB"].get<double>(), 0);
