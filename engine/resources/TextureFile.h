@@ -16,9 +16,9 @@ struct TextureFile {
     bool webp = false;
     int width = 0, height = 0;  // of the pixels kept: the trimmed part where `trimmed`
     bool trimmed = false;
-    PictureTrim trim;
+    PictureTrim trim{};
     // Why a PNG's trim description was not used (it loads whole); for the caller to log.
-    std::string trimProblem;
+    std::string trimProblem{};
 };
 
 // Fills `out` from the header of the picture at `pngPath`, or of its twin when `preferAstc` and the
