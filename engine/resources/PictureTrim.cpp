@@ -1,8 +1,7 @@
 #include "engine/resources/PictureTrim.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -37,12 +36,13 @@ std::string trimPathFor(const std::string& picturePath) {
 
 TrimRead readPictureTrim(const std::string& path, int width, int height, PictureTrim& out,
                          std::string& why) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return TrimRead::None;
+    // One open, no stat first: most pictures are read outside the preload on the frame thread,
+    // and a picture with no description is the common case.
     std::string cannot;
     FileHandle f = openFile(path, "rb", cannot);
     if (!f) {
+        if (errno == ENOENT)
+            return TrimRead::None;
         why = "its trim description " + path + ": " + cannot;
         return TrimRead::Damaged;
     }
