@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the renderer tests: in-memory textures and an offscreen context whose window
 // points map one to one onto pixels unless a test says otherwise.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -58,6 +60,18 @@ inline void expectNear(Color got, Color want, int tolerance = 2) {
     EXPECT_NEAR(got.r, want.r, tolerance);
     EXPECT_NEAR(got.g, want.g, tolerance);
     EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+// The largest difference of one channel between two shots of one size, in levels of 255.
+inline int worstChannelDifference(const Image& a, const Image& b) {
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    if (a.rgba.size() != b.rgba.size())
+        return 255;
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return worst;
 }
 
 constexpr Color kBlack{0, 0, 0, 255};

@@ -193,7 +193,10 @@ TEST_F(SceneRender, TexturesLeaveTheGpuOnceTheSceneStopsDrawingThem) {
 
 // A picture with transparent margins on every side, loaded whole and loaded as its kept part with
 // a two-pixel border: drawn at its content size, at the scales the phones show it at, the two are
-// the same pixels, and the trimmed one holds a fraction of the texture bytes.
+// the same pixels, and the trimmed one holds a fraction of the texture bytes. The two quads differ,
+// so a driver that interpolates texture coordinates in floats (softpipe) may round a filtered
+// pixel one level the other way; the content steps 30 levels a texel, so a picture out of place
+// by any fraction of a pixel that shows is many levels off.
 TEST_F(SceneRender, ATrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
     constexpr int kPicW = 24, kPicH = 20;
     const PictureTrim trim{kPicW, kPicH, 5, 4, 12, 10};  // content at (7, 6), 8 x 6
@@ -220,7 +223,7 @@ TEST_F(SceneRender, ATrimmedPictureDrawsTheSamePixelsAsTheWholeOne) {
         EXPECT_EQ(b->contentSize().width, a->contentSize().width);
         EXPECT_EQ(b->contentSize().height, a->contentSize().height);
         Image keptShot = shot();
-        EXPECT_EQ(keptShot.rgba, wholeShot.rgba);
+        EXPECT_LE(worstChannelDifference(keptShot, wholeShot), 1);
         EXPECT_EQ(renderer_->textures().residentBytes(), size_t(trim.w * trim.h * 4));
         EXPECT_EQ(wholeBytes, size_t(kPicW * kPicH * 4));
     }
