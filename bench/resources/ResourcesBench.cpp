@@ -179,7 +179,8 @@ void loaderRun(benchmark::State& state, bool decode) {
         for (const std::string& n : pics.names)
             loader->loadAsync(n, nullptr, [&](engine::Texture*) { ++done; });
         loader->waitIdle();
-        loader->deliver();
+        while (loader->deliver()) {
+        }
         if (done != kPictures)
             state.SkipWithError("a picture did not complete");
         // In the game the pixels go to the renderer; freeing 350 MB here is not part of loading.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/Director.h"
@@ -269,28 +270,33 @@ void TextureLoader::waitIdle() {
     allDone_.wait(lock, [this] { return busy_ == 0; });
 }
 
-void TextureLoader::deliver() {
+bool TextureLoader::deliver() {
     // One picture a frame keeps the frames coming while a whole scene's pictures are read.
     if (maxThreads_ == kInFramePump)
         workOne();
-    std::deque<Result> done;
     {
         std::lock_guard lock(mutex_);
-        done.swap(finished_);
+        std::move(finished_.begin(), finished_.end(), std::back_inserter(ready_));
+        finished_.clear();
     }
-    for (Result& r : done)
-        deliverOne(r);
+    size_t handedOver = 0;
+    while (!ready_.empty() && handedOver < kHandOversPerFrame) {
+        Result r = std::move(ready_.front());
+        ready_.pop_front();
+        handedOver += deliverOne(r);
+    }
+    return !ready_.empty();
 }
 
-void TextureLoader::deliverOne(Result& r) {
+bool TextureLoader::deliverOne(Result& r) {
     auto it = jobs_.find(r.id);
     if (it == jobs_.end())
-        return;
+        return false;
     Job job = std::move(it->second);
     jobs_.erase(it);
     if (job.again) {
         deliverAgain(job, r);
-        return;
+        return false;
     }
     if (auto f = inFlight_.find(job.file); f != inFlight_.end() && f->second == r.id)
         inFlight_.erase(f);
@@ -326,6 +332,7 @@ void TextureLoader::deliverOne(Result& r) {
         if (w.done)
             w.done(texture.get());
     }
+    return true;
 }
 
 void TextureLoader::deliverAgain(Job& job, Result& r) {

@@ -1,9 +1,9 @@
 #pragma once
 // Pictures loaded in the background. Worker threads read (and, with a renderer, decode) the files,
-// the compressed twins where the texture cache takes them;
-// every finished picture is handed to its callback on the frame thread, during the director's frame
-// pumps, one completion per request, in the order the pictures finished. A picture that cannot be
-// found or read logs one line and completes with no texture, so a count of completions still ends.
+// the compressed twins where the texture cache takes them; every finished picture is handed to its
+// callback on the frame thread, during the director's frame pumps (a few a frame), one completion
+// per request, in the order the pictures finished. A picture that cannot be found or read logs one
+// line and completes with no texture, so a count of completions still ends.
 // Where the build has no threads (the browser without cross-origin isolation), the frame pump
 // reads one picture per frame itself.
 #include <condition_variable>
@@ -31,6 +31,10 @@ class TextureLoader {
 
     // No worker threads: the frame pump does their work, one picture per frame.
     static constexpr unsigned kInFramePump = ~0u;
+    // Finished pictures handed to their callbacks in one frame, at most: a whole preload read
+    // before its first frame would spend that frame on them. The rest follow in the next frames,
+    // in order.
+    static constexpr size_t kHandOversPerFrame = 8;
 
     // maxThreads 0: one per core this process may run on, or kInFramePump where the build has no
     // threads.
@@ -62,10 +66,11 @@ class TextureLoader {
     void post(std::function<void()> task);
 
     // Blocks until the workers have finished every request made so far (in the frame pump mode,
-    // does their work now); the deliveries still happen in the next frame (or a direct deliver()).
+    // does their work now); the deliveries still happen in the next frames (or direct deliver()s).
     void waitIdle();
-    // Hands finished pictures to their callbacks; the frame pump calls it.
-    void deliver();
+    // Hands finished pictures to their callbacks, kHandOversPerFrame at most; the frame pump calls
+    // it. True while finished pictures wait for a later call.
+    bool deliver();
 
     // While files are still coming (a web page's pictures arrive while the game starts), a
     // picture not found waits for a later filesArrived() instead of failing. Once they stop
@@ -113,7 +118,8 @@ class TextureLoader {
     bool workOne();
     void finish(Result r);
     static Result run(const Work& work);
-    void deliverOne(Result& r);
+    // False when nobody's callback ran: a dropped request or a picture read again.
+    bool deliverOne(Result& r);
     void deliverAgain(Job& job, Result& r);
     void reportMissing(uint64_t id, std::string why);
 
@@ -125,6 +131,7 @@ class TextureLoader {
 
     // Frame thread only.
     uint64_t nextId_ = 1;
+    std::deque<Result> ready_;  // finished, waiting for a frame with room for their hand-over
     std::unordered_map<uint64_t, Job> jobs_;
     std::unordered_map<std::string, uint64_t> inFlight_;
     bool filesComing_ = false;

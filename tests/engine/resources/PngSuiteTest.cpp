@@ -36,7 +36,8 @@ class PngSuiteTest : public ResourceTest {
         for (const std::string& f : files)
             loader.loadAsync(f, nullptr, [&done, f](Texture* t) { done.emplace(f, t); });
         loader.waitIdle();
-        director().frame(1.0 / 60);
+        for (int frame = 0; frame < 100 && loader.pending() > 0; ++frame)
+            director().frame(1.0 / 60);
         return done;
     }
 

@@ -68,14 +68,21 @@ TEST_F(TextureLoaderTest, EveryPictureCompletesOnceOnTheFrameThreadDuringAFrame)
 
     loader->waitIdle();
     EXPECT_TRUE(deliveries.empty()) << "delivered outside a frame";
-    uint64_t frame = director().frameCount();
-    director().frame(1.0 / 60);
+    // All 28 are read: the frames hand them over a few at a time, so none of them stalls.
+    uint64_t first = director().frameCount();
+    const size_t perFrame = TextureLoader::kHandOversPerFrame;
+    const uint64_t frames = (names.size() + perFrame - 1) / perFrame;
+    for (uint64_t i = 0; i < frames; ++i) {
+        director().frame(1.0 / 60);
+        EXPECT_EQ(deliveries.size(), std::min(names.size(), size_t(i + 1) * perFrame));
+    }
 
     ASSERT_EQ(deliveries.size(), 28u);
     std::set<std::string> seen;
-    for (const Delivery& d : deliveries) {
+    for (size_t i = 0; i < deliveries.size(); ++i) {
+        const Delivery& d = deliveries[i];
         EXPECT_EQ(d.thread, std::this_thread::get_id());
-        EXPECT_EQ(d.frame, frame);
+        EXPECT_EQ(d.frame, first + i / perFrame);
         seen.insert(d.name);
     }
     EXPECT_EQ(seen, std::set<std::string>(names.begin(), names.end()));
