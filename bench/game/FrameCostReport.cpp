@@ -2,8 +2,8 @@
 // with `--costs`, and per scene the spread (min / median / max over the runs) of
 //   game-logic µs per frame, median and worst (frames that build a scene or save aside; headless,
 //   nothing drawn), the scene's builds and saves (worst), and, drawn on the device path with and
-//   without ASTC: draw calls and texture switches (median, worst) and resident texture MiB, with
-//   the peak RSS of the whole play.
+//   without ASTC: draw calls and texture switches (median, worst), resident texture MiB and the
+//   process's resident MiB after the scene's frames (worst), with the peak RSS of the whole play.
 //   frame_costs [--runs N] [--game BUILD] [--script FILE] [--path logic|png|astc]
 // --path plays that path alone (the logic figures want many quiet runs, the drawn ones are slow).
 // The logic path also lines its runs up frame by frame (the bot plays the same frames each time)
@@ -107,6 +107,7 @@ void collect(const json& report, const Path& path, Figures& out, FrameRuns& fram
             f[p + " switches worst"].push_back(s["textureSwitches"]["worst"]);
         }
         f[p + " texture MiB"].push_back(s["textureMiB"]);
+        f[p + " resident MiB"].push_back(s["residentMiB"]);
     }
     out["(whole play)"][std::string(path.name) + " peak RSS MiB"].push_back(report["peakRssMiB"]);
 }

@@ -1,5 +1,7 @@
 #include "host/headless/FrameCosts.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -51,6 +53,8 @@ void FrameCosts::add(const std::string& scene, const engine::FrameTimes& times, 
         s.calls.push_back(draw.calls);
         s.switches.push_back(draw.textureSwitches);
         s.textureBytes = std::max(s.textureBytes, draw.textureBytes);
+        // Only where drawn: a read of /proc between two timed frames would cool the next one.
+        s.residentMiB = std::max(s.residentMiB, residentMiB());
     }
 }
 
@@ -67,7 +71,8 @@ nlohmann::json FrameCosts::report() const {
                           {"drawCalls", medianWorst(s.calls)},
                           {"textureSwitches", medianWorst(s.switches)},
                           {"busiestBatches", s.busiest},
-                          {"textureMiB", double(s.textureBytes) / kMiB}});
+                          {"textureMiB", double(s.textureBytes) / kMiB},
+                          {"residentMiB", s.residentMiB}});
     }
     return {{"scenes", scenes}, {"peakRssMiB", peakResidentMiB()}};
 }
@@ -79,6 +84,15 @@ double peakResidentMiB() {
             return std::stod(line.substr(6)) / 1024.0;
     }
     return 0;
+}
+
+double residentMiB() {
+    // statm: total size, then the resident pages.
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / kMiB;
 }
 
 }  // namespace host

@@ -1,8 +1,8 @@
 #pragma once
 // What each frame of a headless run cost, kept per scene and written out as one JSON report when
 // the run ends (`--costs FILE`): game-logic time per frame, the frames that built a scene or saved
-// the settings on their own, draw calls, texture switches and resident texture bytes, and the
-// process's peak resident memory.
+// the settings on their own, draw calls, texture switches and resident texture bytes, the
+// process's resident memory at each scene's drawn frames, and its peak resident memory.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,7 +37,8 @@ class FrameCosts {
     // Per scene, in the order the scenes first ran: frames, logic µs (median, worst; builds and
     // saves aside) and each of those frames' in order, each build and each save in µs, draw calls
     // and texture switches (median, worst) with the batches of the first frame with the most calls,
-    // resident texture MiB (worst); and the peak RSS in MiB.
+    // resident texture MiB (worst), the process's resident MiB after its drawn frames (worst); and
+    // the peak RSS in MiB.
     nlohmann::json report() const;
 
   private:
@@ -47,12 +48,15 @@ class FrameCosts {
         nlohmann::json busiest;
         int worstCalls = -1;
         size_t textureBytes = 0;
+        double residentMiB = 0;
     };
     std::vector<std::string> order_;
     std::map<std::string, Scene> scenes_;
 };
 
-// The process's peak resident set so far, in MiB (0 where /proc is not there).
+// The process's peak resident set so far, and its resident set now, in MiB (0 where /proc is not
+// there).
 double peakResidentMiB();
+double residentMiB();
 
 }  // namespace host

@@ -374,6 +374,9 @@ TEST_F(Headless, CostsReportEachScenesFramesBuildsAndDrawing) {
     EXPECT_EQ(title["busiestBatches"].size(), title["drawCalls"]["worst"].get<size_t>());
     EXPECT_GT(title["textureMiB"].get<double>(), 0);
     EXPECT_GT(report["peakRssMiB"].get<double>(), 0);
+    // Sampled after the scene's drawn frames: above nothing, and never above the whole run's peak.
+    EXPECT_GT(title["residentMiB"].get<double>(), 0);
+    EXPECT_LE(title["residentMiB"].get<double>(), report["peakRssMiB"].get<double>());
 }
 
 // Names and files come from the script as bytes: a byte that is not UTF-8 or a NUL is answered
