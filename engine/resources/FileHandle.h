@@ -13,10 +13,14 @@ struct FileClose {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileClose>;
 
+// On failure errno is still fopen's, for a caller that tells a missing file from others.
 inline FileHandle openFile(const std::string& path, const char* mode, std::string& why) {
     FileHandle f(std::fopen(path.c_str(), mode));
-    if (!f)
-        why = std::string("cannot open (") + std::strerror(errno) + ")";
+    if (!f) {
+        const int error = errno;
+        why = std::string("cannot open (") + std::strerror(error) + ")";
+        errno = error;
+    }
     return f;
 }
 
