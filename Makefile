@@ -69,10 +69,10 @@ lib-check: setup assets
 	JOBS=$(JOBS) bash tools/target-build.sh $(HOST_TRIPLE) $(LIB_ROOT)/lib-$(HOST_TRIPLE) $(REL_DIR)/resources --library
 	JOBS=$(JOBS) bash tools/target-build.sh aarch64-linux-gnu $(LIB_ROOT)/lib-aarch64-linux-gnu $(REL_DIR)/resources --jvm
 
-# The browser test among them needs the page.
-test: build web lib-check
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+# The browser test among them needs the page; the phone library's trees build while the other
+# tests run (tools/run-tests.sh).
+test: build web
+	@MAKE="$(MAKE)" bash tools/run-tests.sh $(ASAN_DIR) $(JOBS)
 
 # Records the whole play's hashes (tests/game/bot/whole-play.golden) again, after a change that is
 # meant to alter play; the commit says why.

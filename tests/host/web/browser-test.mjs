@@ -9,11 +9,10 @@
 //
 //   node browser-test.mjs PAGE_DIR NATIVE_BINARY RESOURCES WORK_DIR
 //
-// The first load, with either form of the pictures, runs under network emulation (5 Mbit/s,
-// 40 ms) from an empty cache and counts the bytes fetched before the title: at most 2.5 MB with
-// either form (a WebGL without ASTC cannot draw that form: its bytes are then counted from the
-// page's own list of files). Prints the time to the title too, but checks no time (the bench
-// does: make bench-web). Exits 0 when every check passed.
+// The first load, with either form of the pictures, runs from an empty cache and counts the
+// bytes fetched before the title: at most 2.5 MB with either form (a WebGL without ASTC cannot
+// draw that form: its bytes are then counted from the page's own list of files). It checks no
+// time: make bench-web times the load on a phone's connection. Exits 0 when every check passed.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -289,22 +288,17 @@ async function main() {
     await net.send('Network.enable');
     const fetched = new Map();
     net.on('Network.loadingFinished', (e) => fetched.set(e.requestId, e.encodedDataLength));
-    // Bytes before the title, from an empty cache (the page's files are kept for a year).
+    // Bytes before the title, from an empty cache (the page's files are kept for a year). How long
+    // they take on a phone's connection is make bench-web's to measure.
     async function firstLoad(address) {
       fetched.clear();
       await net.send('Network.setCacheDisabled', { cacheDisabled: true });
-      await net.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
-        downloadThroughput: 5e6 / 8, uploadThroughput: 5e6 / 8 });
       await page.goto(address, { waitUntil: 'load' });
       await waitForScene(page, scenes.title, 60);
-      const ms = await page.evaluate(() => performance.now());
       const bytes = [...fetched.values()].reduce((a, b) => a + b, 0);
       const responses = fetched.size;
-      await net.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
-        downloadThroughput: -1, uploadThroughput: -1 });
       await net.send('Network.setCacheDisabled', { cacheDisabled: false });
       const form = await page.evaluate(() => Module.meadowForm);
-      console.log(`time to the title at 5 Mbit/s, 40 ms (${form} pictures): ${(ms / 1000).toFixed(2)} s from the start of the navigation`);
       check(bytes <= 2.5e6, `bytes before the title at most 2.5 MB with the ${form} pictures (${(bytes / 1e6).toFixed(2)} MB in ${responses} responses)`);
     }
     await firstLoad(url);
