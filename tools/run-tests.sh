@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# make test's runs, once the sanitizer tree and the web page are built. Three things go at once:
-#   - every test that needs nothing more, JOBS at a time;
-#   - the browser test, in no slot of theirs: it spends most of its minutes waiting on the page's
-#     clock, not on a processor;
-#   - the phone library's trees (make lib-check), at the lowest priority, so they build in the time
-#     the tests leave idle; the tests that read them run when they are done.
-# The browser test's and the trees' output comes after the other tests', in one piece each.
+# make test's runs, once the sanitizer tree and the web page are built: every test that needs
+# nothing more, JOBS at a time, while the phone library's trees (make lib-check) build at the
+# lowest priority, in whatever time the tests leave idle (the browser test spends much of its
+# minutes waiting on the page's clock); the tests that read the trees run when they are built.
+# The trees' build log is printed only when it fails.
 #
 #   MAKE=make tools/run-tests.sh ASAN_DIR JOBS
 set -uo pipefail
@@ -18,11 +16,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 nice -n 19 "${MAKE:-make}" --no-print-directory lib-check >"$logs/lib-check.log" 2>&1 &
 trees=$!
-ctest --test-dir "$asan" --output-on-failure -L browser >"$logs/browser.log" 2>&1 &
-browser=$!
-trap 'kill $trees $browser 2>/dev/null' INT TERM
+trap 'kill $trees 2>/dev/null' INT TERM
 
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE 'browser|library-trees'
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE library-trees
 status=$?
 
 if wait "$trees"; then
@@ -32,7 +28,4 @@ else
   cat "$logs/lib-check.log"
   status=1
 fi
-wait "$browser" || status=1
-echo "== the browser test ($logs/browser.log)"
-cat "$logs/browser.log"
 exit $status

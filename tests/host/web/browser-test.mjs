@@ -255,7 +255,7 @@ const doneStages = { Stage1State: 1, Stage2State: 3, Stage3State: 1, Stage4State
 async function wholeGame(page, url) {
   const start = Date.now();
   await page.goto(`${url}?autoplay=1`, { waitUntil: 'load' });
-  const stopped = await page.waitForFunction(() => Module.meadowStopped === true, { timeout: 90000, polling: 250 })
+  const stopped = await page.waitForFunction(() => Module.meadowStopped === true, { timeout: 300000, polling: 250 })
     .then(() => true, () => false);
   const seconds = (Date.now() - start) / 1000;
   const now = await inspect(page);
