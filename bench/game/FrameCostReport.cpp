@@ -91,6 +91,8 @@ void collect(const json& report, const Path& path, Figures& out, FrameRuns& fram
                 f["logic median us"].push_back(s["logicUs"]["median"]);
                 f["logic worst us"].push_back(s["logicUs"]["worst"]);
             }
+            if (s["waitedUs"].is_object())
+                f["waited on the loaders, worst us"].push_back(s["waitedUs"]["worst"]);
             if (!s["buildsUs"].empty()) {
                 f["first build us"].push_back(s["buildsUs"][0]);
                 f["build worst us"].push_back(worstOf(s["buildsUs"]));

@@ -101,6 +101,7 @@ void Director::runFrame(double dt, FrameTimes* times) {
         return std::chrono::duration<double>(Clock::now() - from).count();
     };
     Clock::time_point start = times ? Clock::now() : Clock::time_point{};
+    waited_ = 0;
     deliverInput();
     if (!animating_) {
         if (times)
@@ -117,6 +118,7 @@ void Director::runFrame(double dt, FrameTimes* times) {
     elapsed_ += dt;
     if (times) {
         times->logic = seconds(start);
+        times->waited = waited_;
         times->sceneChanged = changed;
         start = Clock::now();
     }

@@ -23,10 +23,13 @@ class Application;
 
 // Where one frame's time went, for a host that reports frame costs: everything up to drawing
 // (input, pumps, actions, updates, a scene change) and the drawing itself, in seconds of the wall
-// clock.
+// clock. `waited` is the part of `logic` the frame spent blocked, by its host's choice, on work of
+// other threads (a headless host waits for its loaders so that its timeline comes out the same
+// every run); a player's frames never spend it.
 struct FrameTimes {
     double logic = 0;
     double draw = 0;
+    double waited = 0;
     bool sceneChanged = false;
 };
 
@@ -82,6 +85,8 @@ class Director {
     void setFrameObserver(std::function<void(const FrameTimes&)> observer) {
         frameObserver_ = std::move(observer);
     }
+    // A pump that blocked the frame on other threads says for how long (FrameTimes::waited).
+    void noteWaited(double seconds) { waited_ += seconds; }
     bool hasDrawHook() const { return bool(drawHook_); }
     // The host calls this after the drawing surface was made anew; the renderer installs it.
     void setRestoreDrawingStateHook(std::function<void()> hook) { restoreHook_ = std::move(hook); }
@@ -124,6 +129,7 @@ class Director {
     std::function<void(Scene&)> drawHook_;
     std::function<void()> restoreHook_;
     std::function<void(const FrameTimes&)> frameObserver_;
+    double waited_ = 0;  // this frame's, so far
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;

@@ -78,7 +78,7 @@ bool loading::init() {
 
 void loading::loadCallBack(Texture*) {
     ++m_nLoadCount;
-    log("%d", m_nLoadCount);
+    trace("%d", m_nLoadCount);
 }
 
 void loading::updateStepNumber(float) {

@@ -1,5 +1,6 @@
 #include "host/common/GameSession.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Director.h"
@@ -43,8 +44,13 @@ GameSession::GameSession(const Options& options, GameHooks hooks, bool loadsInNe
     if (loadsInNextFrame) {
         // Registered before the loader's own pump exists, so it runs first in every frame.
         engine::director().addFramePump(this, [] {
-            if (engine::Resources* r = engine::resources())
-                r->loader().waitIdle();
+            engine::Resources* r = engine::resources();
+            if (!r)
+                return;
+            auto start = std::chrono::steady_clock::now();
+            r->loader().waitIdle();
+            engine::director().noteWaited(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         });
     }
     std::string root = resourceRoot(options);

@@ -31,7 +31,9 @@ void FrameCosts::add(const std::string& scene, const engine::FrameTimes& times, 
     if (fresh)
         order_.push_back(scene);
     Scene& s = it->second;
-    double us = micro(times.logic);
+    // The game's own time: a wait on the loaders is the headless timeline's, not the game's.
+    double us = micro(times.logic - times.waited);
+    s.waits.push_back(micro(times.waited));
     // A frame that builds a scene or saves is counted on its own, not among the scene's frames.
     if (times.sceneChanged)
         s.builds.push_back(us);
@@ -68,6 +70,7 @@ nlohmann::json FrameCosts::report() const {
                           {"logicFramesUs", s.logic},
                           {"buildsUs", s.builds},
                           {"savesUs", s.saves},
+                          {"waitedUs", medianWorst(s.waits)},
                           {"drawCalls", medianWorst(s.calls)},
                           {"textureSwitches", medianWorst(s.switches)},
                           {"busiestBatches", s.busiest},

@@ -35,7 +35,8 @@ class FrameCosts {
              const FrameDraw& draw);
 
     // Per scene, in the order the scenes first ran: frames, logic µs (median, worst; builds and
-    // saves aside) and each of those frames' in order, each build and each save in µs, draw calls
+    // saves aside; waits on the loaders left out) and each of those frames' in order, each build
+    // and each save in µs, the waits on the loaders (median, worst, over every frame), draw calls
     // and texture switches (median, worst) with the batches of the first frame with the most calls,
     // resident texture MiB (worst), the process's resident MiB after its drawn frames (worst); and
     // the peak RSS in MiB.
@@ -43,7 +44,7 @@ class FrameCosts {
 
   private:
     struct Scene {
-        std::vector<double> logic, builds, saves;
+        std::vector<double> logic, builds, saves, waits;
         std::vector<int> calls, switches;
         nlohmann::json busiest;
         int worstCalls = -1;
