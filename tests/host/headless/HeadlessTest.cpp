@@ -362,9 +362,9 @@ TEST_F(Headless, CostsReportEachScenesFramesBuildsAndDrawing) {
     // Every frame run is counted once, the one that built the title apart from the others.
     EXPECT_EQ(loading["frames"].get<int>() + title["frames"].get<int>(), 4 * 60 + 30);
     EXPECT_TRUE(loading["buildsUs"].empty());
-    // The headless timeline waits for the loaders to decode every picture; that wait is reported
-    // on its own and left out of the game's time, which is far less.
-    EXPECT_GT(loading["waitedUs"]["worst"].get<double>(), loading["logicUs"]["worst"].get<double>());
+    // The headless timeline waits for the loaders in every frame, and says so (FrameCostsTest
+    // shows the wait kept out of the game's time).
+    EXPECT_GT(loading["waitedUs"]["worst"].get<double>(), 0);
     ASSERT_EQ(title["buildsUs"].size(), 1u);
     EXPECT_GT(title["buildsUs"][0].get<double>(), 0);
     EXPECT_LE(title["logicUs"]["median"], title["logicUs"]["worst"]);
