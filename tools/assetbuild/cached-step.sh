@@ -46,7 +46,8 @@ restore() {
 store() {
   local staging i=0 f
   mkdir -p "$cache/${key:0:2}" || return 1
-  staging=$(mktemp -d "$cache/${key:0:2}/.staging.XXXXXX") || return 1
+  staging=$cache/${key:0:2}/.staging.$$
+  mkdir "$staging" || return 1
   for f in "${outs[@]}"; do cp "$f" "$staging/$i" || { rm -rf "$staging"; return 1; }; i=$((i + 1)); done
   touch "$staging/done"
   mv -T "$staging" "$entry" 2>/dev/null || rm -rf "$staging"
