@@ -47,6 +47,8 @@ store() {
   local staging i=0 f
   mkdir -p "$cache/${key:0:2}" || return 1
   staging=$cache/${key:0:2}/.staging.$$
+  # One left by a run of the same number that was killed is no one else's.
+  rm -rf "$staging"
   mkdir "$staging" || return 1
   for f in "${outs[@]}"; do cp "$f" "$staging/$i" || { rm -rf "$staging"; return 1; }; i=$((i + 1)); done
   touch "$staging/done"
