@@ -66,6 +66,35 @@ function(mc_mark_test_code target)
   endif()
 endfunction()
 
+# mc_tree_paths(target NAME value ...): the folders and programs of this tree that a program
+# names, as tests/support/TreePaths.h declares them, in a file written for it alone (values may be
+# generator expressions). Only that file differs from clone to clone: a compile definition would
+# make every file of the program differ, and miss the compiler cache.
+function(mc_tree_paths target)
+  get_property(count TARGET ${target} PROPERTY MC_TREE_PATH_FILES)
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR count "${count} + 1")
+  set_property(TARGET ${target} PROPERTY MC_TREE_PATH_FILES ${count})
+  set(definitions "")
+  set(values ${ARGN})
+  while(values)
+    list(POP_FRONT values name value)
+    string(APPEND definitions "const char* const ${name} = \"${value}\";\n")
+  endwhile()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}-tree-paths-${count}.cpp)
+  file(GENERATE OUTPUT ${file} CONTENT "// Written by CMake for ${target}: this tree's folders and programs.
+#include \"tests/support/TreePaths.h\"
+
+namespace tree {
+${definitions}}
+")
+  target_sources(${target} PRIVATE ${file})
+  set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # mc_add_test(NAME target SOURCES ... LIBS ... [COST n]): one GoogleTest executable, each test its
 # own CTest process. A fresh tree has no timings yet: CTest starts the tests of a higher COST first,
 # so that the long ones do not run on alone at the end.
@@ -78,8 +107,8 @@ function(mc_add_test)
   mc_mark_test_code(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${T_NAME} PRIVATE MC_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                             MC_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  mc_tree_paths(${T_NAME} kSourceDir "${CMAKE_SOURCE_DIR}" kBuildDir "${CMAKE_BINARY_DIR}"
+                kResourceRoot "${CMAKE_BINARY_DIR}/resources")
   if(NOT T_COST)
     set(T_COST 0)
   endif()

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
+  # Compiled objects shared by the build trees and clones (cmake/CompilerCache.cmake).
+  ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libasound2-dev
   libgles-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0 libgbm-dev

@@ -26,6 +26,7 @@
 
 #include "tests/game/bot/WholeGame.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void print(const Figures& figures, const std::vector<std::string>& order, int ru
 
 int main(int argc, char** argv) {
     int runs = 3;
-    std::string build = MC_BUILD_DIR;
+    std::string build = tree::kBuildDir;
     std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)

@@ -10,12 +10,13 @@
 
 #include "tests/game/bot/WholeGame.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace {
 
 using game::bot::Bot;
 
-std::string gameBuild = MC_BUILD_DIR;
+std::string gameBuild = tree::kBuildDir;
 
 void BM_WholeGamePlay(benchmark::State& state) {
     double gameSeconds = 0;

@@ -22,6 +22,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "host/common/SceneLookup.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/support/TreePaths.h"
 
 extern char** environ;
 
@@ -68,7 +69,7 @@ int runChild(int cores, bool astc) {
     options.headless = true;
     options.decodeAhead = true;
     options.script = "-";
-    options.resourceRoot = MC_RESOURCE_ROOT;
+    options.resourceRoot = tree::kResourceRoot;
     auto start = std::chrono::steady_clock::now();
     double frameCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     double allCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);

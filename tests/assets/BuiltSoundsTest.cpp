@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/TreePaths.h"
 #include "tools/assetbuild/Files.h"
 #include "tools/assetbuild/synth/AudioFile.h"
 #include "tools/assetbuild/synth/Levels.h"
@@ -23,7 +24,7 @@ struct Built {
 // The device's sounds, or with `web` the web page's copies of the music.
 std::vector<Built> builtSounds(bool web = false) {
     std::vector<fs::path> recipes;
-    for (const auto& e : fs::directory_iterator(fs::path(MC_SOURCE_DIR) / "assets/sounds"))
+    for (const auto& e : fs::directory_iterator(fs::path(tree::kSourceDir) / "assets/sounds"))
         if (e.path().extension() == ".synth")
             recipes.push_back(e.path());
     std::sort(recipes.begin(), recipes.end());
@@ -39,7 +40,7 @@ std::vector<Built> builtSounds(bool web = false) {
             << error;
         if (web && b.recipe.kind != SoundKind::Music)
             continue;
-        std::string root = web ? MC_WEB_FORMS : MC_RESOURCE_ROOT;
+        std::string root = web ? tree::kWebForms : tree::kResourceRoot;
         EXPECT_TRUE(readSound(root + "/music/" + b.name, audio, error)) << error;
         b.levels = measureLevels(audio);
         out.push_back(std::move(b));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/support/TreePaths.h"
 #include "tools/assetbuild/Files.h"
 
 namespace fs = std::filesystem;
@@ -52,11 +53,11 @@ struct Sources {
 
 Sources gather() {
     Sources s;
-    fs::path fixtures = MC_FIXTURES;
+    fs::path fixtures = tree::kFixtures;
     s.atlases["demo"] = svgsIn(fixtures / "art/atlas/demo", 100);
     s.pictures = svgsIn(fixtures / "art/pictures/UI", 100);
     s.recipes = {fixtures / "noisy.wav.synth", fixtures / "noisy.mp3.synth"};
-    fs::path assets = fs::path(MC_SOURCE_DIR) / "assets";
+    fs::path assets = fs::path(tree::kSourceDir) / "assets";
     for (const char* atlas : {"mainmap", "stage1", "stage3"}) {
         auto svgs = svgsIn(assets / "art/atlas" / atlas, 4);
         if (!svgs.empty())
@@ -70,12 +71,12 @@ Sources gather() {
 
 void build(const Sources& s, const fs::path& out) {
     for (const auto& [atlas, svgs] : s.atlases) {
-        std::vector<std::string> pack = {MC_PACK_ATLAS, atlas + ".png",
+        std::vector<std::string> pack = {tree::kPackAtlas, atlas + ".png",
                                          (out / (atlas + ".png")).string(),
                                          (out / (atlas + ".plist")).string()};
         for (const fs::path& svg : svgs) {
             fs::path frame = out / "cache" / atlas / (svg.stem().string() + ".frame");
-            ASSERT_EQ(run({MC_RASTERIZE, "frame", svg.string(), frame.string()}), 0) << svg;
+            ASSERT_EQ(run({tree::kRasterize, "frame", svg.string(), frame.string()}), 0) << svg;
             pack.push_back(frame.string());
         }
         // Reversed on one of the two runs' command lines would be a real build's glob order
@@ -85,12 +86,12 @@ void build(const Sources& s, const fs::path& out) {
         ASSERT_EQ(run(pack), 0) << atlas;
     }
     for (const fs::path& svg : s.pictures)
-        ASSERT_EQ(run({MC_RASTERIZE, "picture", svg.string(),
+        ASSERT_EQ(run({tree::kRasterize, "picture", svg.string(),
                        (out / (svg.stem().string() + ".png")).string()}),
                   0)
             << svg;
     for (const fs::path& r : s.recipes)
-        ASSERT_EQ(run({MC_SYNTH, r.string(), (out / r.stem()).string()}), 0) << r;
+        ASSERT_EQ(run({tree::kSynth, r.string(), (out / r.stem()).string()}), 0) << r;
 }
 
 std::map<std::string, std::vector<uint8_t>> filesUnder(const fs::path& root) {

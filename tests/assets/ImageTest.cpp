@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/TreePaths.h"
 #include "tools/assetbuild/Atlas.h"
 #include "tools/assetbuild/Frame.h"
 #include "tools/assetbuild/Svg.h"
@@ -101,7 +102,9 @@ TEST(Unpremultiply, GivesStraightRgbaInByteOrder) {
 TEST(Rasterize, RendersAtTheSvgsOwnSizeWithStraightAlpha) {
     Image img;
     std::string error;
-    ASSERT_TRUE(rasterizeSvg(MC_FIXTURES "/art/atlas/demo/half_red.svg", img, error)) << error;
+    ASSERT_TRUE(
+        rasterizeSvg(std::string(tree::kFixtures) + "/art/atlas/demo/half_red.svg", img, error))
+        << error;
     ASSERT_EQ(img.width, 10);
     ASSERT_EQ(img.height, 6);
     const uint8_t* inside = img.pixel(3, 2);
@@ -115,7 +118,7 @@ TEST(Rasterize, RendersAtTheSvgsOwnSizeWithStraightAlpha) {
 TEST(Rasterize, ReportsFilesItCannotUse) {
     Image img;
     std::string error;
-    EXPECT_FALSE(rasterizeSvg(MC_FIXTURES "/no-such.svg", img, error));
+    EXPECT_FALSE(rasterizeSvg(std::string(tree::kFixtures) + "/no-such.svg", img, error));
     EXPECT_NE(error.find("no-such.svg"), std::string::npos) << error;
     // A size librsvg can only guess (a percentage) must not be made up.
     const char* unsized = "/tmp/mc_unsized.svg";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TreePaths.h"
 #include "tools/assetbuild/PlistRead.h"
 #include "tools/assetbuild/Png.h"
 
@@ -38,11 +39,11 @@ const std::vector<std::string> kSearchFolders = {"main",
 const char* kAtlases[] = {"mainmap", "stage1", "stage24", "stage3", "stage5_1", "stage5"};
 
 fs::path resourceRoot() {
-    return fs::path(MC_BUILD_DIR) / "resources";
+    return fs::path(tree::kBuildDir) / "resources";
 }
 
 std::multimap<std::string, std::string> readNames() {
-    std::ifstream in(fs::path(MC_SOURCE_DIR) / "assets" / "names.txt");
+    std::ifstream in(fs::path(tree::kSourceDir) / "assets" / "names.txt");
     std::multimap<std::string, std::string> names;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#')
@@ -170,7 +171,8 @@ TEST(NamesResolve, EveryNameInTheGameCodeIsListed) {
     const std::regex literal(R"re("([^"%\n]+\.(png|plist|mp3|wav))")re");
     std::vector<std::string> unlisted;
     size_t seen = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(MC_SOURCE_DIR) / "game")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(tree::kSourceDir) / "game")) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
             continue;
         std::ifstream in(entry.path());
@@ -180,7 +182,7 @@ TEST(NamesResolve, EveryNameInTheGameCodeIsListed) {
             std::string name = (*it)[1];
             if (!listed.count(name) && !pictureHere(name) && !frameHere(name))
                 unlisted.push_back(name + "  (" +
-                                   fs::relative(entry.path(), MC_SOURCE_DIR).string() + ")");
+                                   fs::relative(entry.path(), tree::kSourceDir).string() + ")");
         }
     }
     EXPECT_GT(seen, 100u) << "the scan found almost no names: is the pattern right?";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/Targets.h"
+#include "tests/support/TreePaths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<uint8_t> bytesOf(const fs::path& file) {
 TEST_P(SeedCorpus, EverySeedRunsCleanly) {
     const Target& t = GetParam();
     std::vector<fs::path> seeds;
-    for (const auto& entry : fs::directory_iterator(fs::path(MC_FUZZ_SEEDS) / t.name))
+    for (const auto& entry : fs::directory_iterator(fs::path(tree::kFuzzSeeds) / t.name))
         seeds.push_back(entry.path());
     std::sort(seeds.begin(), seeds.end());
     EXPECT_GE(seeds.size(), t.atLeast);

@@ -21,6 +21,7 @@
 #include "game/app/StageTable.h"
 #include "host/common/GameSession.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 
@@ -56,7 +57,7 @@ class GameTest : public ::testing::Test {
 
     // Launches the game from the given saved progress; returns once the first scene runs.
     void boot(std::vector<host::SettingOverride> stored = {},
-              std::string resourceRoot = MC_RESOURCE_ROOT, engine::Size window = {768, 1024}) {
+              std::string resourceRoot = tree::kResourceRoot, engine::Size window = {768, 1024}) {
         // A second boot in one test is a restart: the old game lets go of its folder and its
         // frame pumps before the new one opens them.
         session.reset();

@@ -11,6 +11,7 @@
 #include "game/app/GameState.h"
 #include "game/treatment/TreatmentScene.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 
@@ -21,7 +22,7 @@ class TreatmentTest : public GameTest {
     void bootToStage(int number, const std::string& type,
                      std::vector<host::SettingOverride> stored = {},
                      engine::Size window = {768, 1024}) {
-        boot(std::move(stored), MC_RESOURCE_ROOT, window);
+        boot(std::move(stored), tree::kResourceRoot, window);
         ASSERT_TRUE(runUntilScene("MainScene"));
         openScene(number, type);
     }

@@ -8,18 +8,22 @@
 
 #include "engine/core/Log.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/TreePaths.h"
 
 namespace engine {
 
 class JvmTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        static char classPath[] = "-Djava.class.path=" MC_HOST_PROBE_CLASSPATH;
+        static std::string classPath =
+            std::string("-Djava.class.path=") + tree::kHostProbeClasspath;
         static char checks[] = "-Xcheck:jni";
         static char interpretOnly[] = "-Xint";
         static char serialGc[] = "-XX:+UseSerialGC";
-        JavaVMOption options[] = {
-            {classPath, nullptr}, {checks, nullptr}, {interpretOnly, nullptr}, {serialGc, nullptr}};
+        JavaVMOption options[] = {{classPath.data(), nullptr},
+                                  {checks, nullptr},
+                                  {interpretOnly, nullptr},
+                                  {serialGc, nullptr}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = sizeof options / sizeof options[0];

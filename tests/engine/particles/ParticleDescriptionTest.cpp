@@ -11,6 +11,7 @@
 #include "engine/core/ParticleEffect.h"
 #include "engine/resources/ParticleDescription.h"
 #include "tests/engine/core/CoreFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace engine::testing {
 namespace {
@@ -25,7 +26,7 @@ std::string real(const char* key, const char* value) {
 }
 
 std::string sourceDir() {
-    return MC_SOURCE_DIR;
+    return tree::kSourceDir;
 }
 
 class ParticleDescriptionTest : public ::testing::Test {

@@ -9,13 +9,14 @@
 
 #include "ResourceFixture.h"
 #include "engine/resources/TextureLoader.h"
+#include "tests/support/TreePaths.h"
 
 namespace engine::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSuite = fs::path(MC_SOURCE_DIR) / "tests/fixtures/pngsuite";
+const fs::path kSuite = fs::path(tree::kSourceDir) / "tests/fixtures/pngsuite";
 
 class PngSuiteTest : public ResourceTest {
   protected:

@@ -1,4 +1,5 @@
 #include "tests/game/bot/Bot.h"
+#include "tests/support/TreePaths.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +19,7 @@ namespace game::bot {
 using nlohmann::json;
 
 std::string gameExecutable() {
-    return std::string(MC_BUILD_DIR) + "/host/app/meadow-clinic";
+    return std::string(tree::kBuildDir) + "/host/app/meadow-clinic";
 }
 
 Bot::Bot(const std::string& executable, const std::vector<std::string>& args,

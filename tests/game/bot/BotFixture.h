@@ -9,6 +9,7 @@
 
 #include "tests/game/bot/Bot.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::bot {
 
@@ -22,7 +23,7 @@ class BotTest : public ::testing::Test {
     // --data and --resources, then `more` (for instance --set KEY=VALUE).
     std::vector<std::string> args(const std::vector<std::string>& more = {}) const {
         std::vector<std::string> all{"--data", dataDir_, "--resources",
-                                     std::string(MC_BUILD_DIR) + "/resources"};
+                                     std::string(tree::kBuildDir) + "/resources"};
         all.insert(all.end(), more.begin(), more.end());
         return all;
     }

@@ -12,13 +12,14 @@
 #include "tests/game/bot/BotFixture.h"
 #include "tests/game/bot/MiniGamePlay.h"
 #include "tests/game/bot/WholeGame.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::bot {
 namespace {
 
 using nlohmann::json;
 
-const std::string kGoldenFile = std::string(MC_SOURCE_DIR) + "/tests/game/bot/whole-play.golden";
+const std::string kGoldenFile = std::string(tree::kSourceDir) + "/tests/game/bot/whole-play.golden";
 
 // 64-bit FNV-1a, in hex.
 std::string hashOf(const std::string& bytes) {
@@ -106,11 +107,11 @@ TEST_F(WholeGamePlayTest, EveryStageFromTheTitleToTheMapWithEveryStageDone) {
     EXPECT_EQ(mapRatingStars(s), std::vector<std::string>(6, "xingxing_1.png"));
 
     // People who want to watch it play it back in the desktop window from this recording.
-    std::ofstream(std::string(MC_BUILD_DIR) + "/wholegame.autoplay")
+    std::ofstream(std::string(tree::kBuildDir) + "/wholegame.autoplay")
         << "# The whole game at the default size, recorded from the headless bot's play.\n"
         << bot.autoplay(bot.window().y, 60);
     // And `make run` without a display plays it headless: tools/demo.script is this recording.
-    std::ofstream(std::string(MC_BUILD_DIR) + "/wholegame.script")
+    std::ofstream(std::string(tree::kBuildDir) + "/wholegame.script")
         << "# `make run` without a display: the whole game from the title through every stage to\n"
         << "# the map, recorded from the headless bot's play "
            "(tests/game/bot/WholeGamePlayTest.cpp\n"

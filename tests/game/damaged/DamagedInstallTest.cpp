@@ -11,6 +11,7 @@
 #include "engine/core/Label.h"
 #include "game/app/StageTable.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -75,7 +76,7 @@ auto insertKey(std::string entry) {
     };
 }
 
-const std::string kSuite = std::string(MC_SOURCE_DIR) + "/tests/fixtures/pngsuite/";
+const std::string kSuite = std::string(tree::kSourceDir) + "/tests/fixtures/pngsuite/";
 
 const Fault kFaults[] = {
     {"missing preloaded picture", "stage1/rabbit/tuzi.png", remove, "not found"},
@@ -109,8 +110,8 @@ class DamagedInstallTest : public GameTest, public ::testing::WithParamInterface
   protected:
     // The real resource root, linked file by file, with its own copy of the damaged file.
     void build(const Fault& fault) {
-        for (const auto& entry : fs::recursive_directory_iterator(MC_RESOURCE_ROOT)) {
-            fs::path rel = fs::relative(entry.path(), MC_RESOURCE_ROOT);
+        for (const auto& entry : fs::recursive_directory_iterator(tree::kResourceRoot)) {
+            fs::path rel = fs::relative(entry.path(), tree::kResourceRoot);
             if (entry.is_directory())
                 fs::create_directories(root.path() / rel);
             else if (rel == fault.file)

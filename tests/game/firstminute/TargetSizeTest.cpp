@@ -5,6 +5,7 @@
 
 #include "engine/core/Menu.h"
 #include "tests/game/firstminute/TreatmentStages.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(TargetSizeTest, EveryButtonAndShelfToolIsFortyEightDpAcross) {
             TearDown();
             SetUp();
         }
-        boot({}, MC_RESOURCE_ROOT, shape.window);
+        boot({}, tree::kResourceRoot, shape.window);
         ASSERT_TRUE(runUntilScene("MainScene"));
         driver->seconds(1.5);
         eachButton([&](const engine::MenuItemImage& b) {

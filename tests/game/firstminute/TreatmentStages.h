@@ -10,6 +10,7 @@
 #include "game/stages/rabbit/RabbitScene.h"
 #include "game/treatment/TreatmentScene.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 
@@ -41,7 +42,7 @@ class TreatmentStageTest : public GameTest {
     // card is closed by its cross.
     void open(const TreatmentStage& stage, engine::Size window, bool play = true,
               std::vector<host::SettingOverride> stored = {}) {
-        boot(std::move(stored), MC_RESOURCE_ROOT, window);
+        boot(std::move(stored), tree::kResourceRoot, window);
         ASSERT_TRUE(runUntilScene("MainScene"));
         m_nStageId = stage.number;
         engine::director().replaceScene(stage.scene());

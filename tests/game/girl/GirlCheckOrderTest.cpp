@@ -2,6 +2,7 @@
 // star in that order; and her needle takes a touch only while a tear is being sewn.
 #include "game/app/SceneFactory.h"
 #include "tests/game/girl/GirlFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -19,7 +20,7 @@ class AskedGirl : public LittleGirl {
 };
 
 TEST_F(GirlTest, TheTasksAreCheckedFourTwoThreeOneAndTwoDoneInAFrameFlyInThatOrder) {
-    boot({}, MC_RESOURCE_ROOT, {768, 1024});
+    boot({}, tree::kResourceRoot, {768, 1024});
     ASSERT_TRUE(runUntilScene("MainScene"));
     m_nStageId = 3;
     engine::director().replaceScene(sceneWithLayer<AskedGirl>());

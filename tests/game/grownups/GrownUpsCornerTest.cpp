@@ -3,6 +3,7 @@
 #include "engine/settings/SettingsStore.h"
 #include "game/scenes/MainScene.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -14,7 +15,7 @@ class GrownUpsCornerTest : public GameTest {
     // Boots to the title and opens the corner with the two-corner hold.
     GrownUpsCorner* openCorner(std::vector<host::SettingOverride> stored = {},
                                engine::Size window = {768, 1024}) {
-        boot(std::move(stored), MC_RESOURCE_ROOT, window);
+        boot(std::move(stored), tree::kResourceRoot, window);
         EXPECT_TRUE(runUntilScene("MainScene"));
         driver->seconds(1.5);
         const float W = window.width, H = window.height;

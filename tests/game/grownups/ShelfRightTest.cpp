@@ -6,6 +6,7 @@
 #include "game/app/StageTable.h"
 #include "game/treatment/TreatmentScene.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -28,7 +29,7 @@ class ShelfRightTest : public GameTest, public ::testing::WithParamInterface<She
     };
 
     TreatmentScene* openTreatment(std::vector<host::SettingOverride> stored) {
-        boot(std::move(stored), MC_RESOURCE_ROOT, GetParam().window);
+        boot(std::move(stored), tree::kResourceRoot, GetParam().window);
         EXPECT_TRUE(runUntilScene("MainScene"));
         m_nStageId = GetParam().stage;
         EXPECT_TRUE(openStage(GetParam().stage));

@@ -11,6 +11,7 @@
 #include "game/stageframe/FruitResult.h"
 #include "host/common/GameSession.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -108,7 +109,7 @@ class ScreenFitTest : public GameTest {
     // stage's welcome panel, play, the unfolded menu bar, and the result panel in each mode.
     void walk(engine::Size window, const Moment& seen,
               std::vector<host::SettingOverride> stored = {}) {
-        boot(std::move(stored), MC_RESOURCE_ROOT, window);
+        boot(std::move(stored), tree::kResourceRoot, window);
         ASSERT_TRUE(runUntilScene("MainScene"));
         driver->seconds(1.5);
         seen("title", now());
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitByWindow,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenFitTest, ALandscapeWindowShowsThePortraitGameAtItsHeight) {
-    boot({}, MC_RESOURCE_ROOT, {2048, 1536});
+    boot({}, tree::kResourceRoot, {2048, 1536});
     ASSERT_TRUE(runUntilScene("MainScene"));
     EXPECT_EQ(engine::director().windowSize(), (engine::Size{1152, 1536}));
     EXPECT_EQ(host::portraitView({1080, 2400}), (engine::Size{1080, 2400}));

@@ -5,6 +5,7 @@
 #include "tests/game/fruit/FruitFixture.h"
 #include "tests/game/monkey/MonkeyFixture.h"
 #include "tests/game/rabbit/RabbitFixture.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -14,7 +15,7 @@ using engine::Vec2;
 constexpr int kPalm = 1, kFinger = 2;
 
 TEST_F(RabbitTest, APalmOnEmptySpaceLeavesTheTitleAndTheMapButtonsWorking) {
-    boot({}, MC_RESOURCE_ROOT, {768, 1024});
+    boot({}, tree::kResourceRoot, {768, 1024});
     ASSERT_TRUE(runUntilScene("MainScene"));
     driver->seconds(1.0);
     driver->down({20, 20}, kPalm);

@@ -10,6 +10,7 @@
 #include "tests/game/random/player/RandomPlayer.h"
 #include "tests/game/random/player/SceneTable.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::random {
 namespace {
@@ -178,8 +179,8 @@ TEST_P(RandomPlayTest, NothingBreaks) {
     RunResult r = playRandomly(options);
     if (r.fault) {
         const std::string script =
-            writeFault(r, options.seed, std::string(MC_BUILD_DIR) + "/random-faults",
-                       std::string(MC_BUILD_DIR) + "/tests/game/mc_random_play");
+            writeFault(r, options.seed, std::string(tree::kBuildDir) + "/random-faults",
+                       std::string(tree::kBuildDir) + "/tests/game/mc_random_play");
         FAIL() << r.fault->kind << ": " << r.fault->detail << "\nafter " << r.events
                << " events; replay: mc_random_play --replay " << script;
     }

@@ -8,6 +8,7 @@
 #include "game/scenes/MainScene.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::testing {
 namespace {
@@ -111,8 +112,8 @@ TEST_F(TitleTest, BeesFlyAndComeBackEveryTwentySeconds) {
 
 // Fills `root` with the real resource root minus one picture.
 void copyRootWithout(const fs::path& root, const std::string& missing) {
-    for (const auto& entry : fs::recursive_directory_iterator(MC_RESOURCE_ROOT)) {
-        fs::path rel = fs::relative(entry.path(), MC_RESOURCE_ROOT);
+    for (const auto& entry : fs::recursive_directory_iterator(tree::kResourceRoot)) {
+        fs::path rel = fs::relative(entry.path(), tree::kResourceRoot);
         if (entry.is_directory())
             fs::create_directories(root / rel);
         else if (entry.path().filename() != missing)

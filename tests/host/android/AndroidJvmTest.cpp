@@ -8,6 +8,7 @@
 
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ DriverRun runDriver(const std::string& classPath, const std::vector<std::string>
     auto* env = static_cast<JNIEnv*>(envp);
 
     testsupport::TempDir data("meadow-android");
-    std::vector<std::string> argv = {MC_LIBRARY, MC_RESOURCE_ROOT, data.str()};
+    std::vector<std::string> argv = {tree::kLibrary, tree::kResourceRoot, data.str()};
     argv.insert(argv.end(), flags.begin(), flags.end());
     jclass stringClass = env->FindClass("java/lang/String");
     jobjectArray jargs = env->NewObjectArray(jsize(argv.size()), stringClass, nullptr);
@@ -83,7 +84,7 @@ void expectCleanRun(const DriverRun& run) {
     EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
 }
 
-const std::string kWithActivity = std::string(MC_CLASSPATH_BASE) + ":" + MC_ACTIVITY_CLASSES;
+const std::string kWithActivity = std::string(tree::kClasspathBase) + ":" + tree::kActivityClasses;
 
 TEST(AndroidJvm, TheHostActivityReceivesEveryRequestAndPlaysTheSounds) {
     DriverRun run = runDriver(kWithActivity, {"--audio=recording"});
@@ -92,7 +93,7 @@ TEST(AndroidJvm, TheHostActivityReceivesEveryRequestAndPlaysTheSounds) {
 }
 
 TEST(AndroidJvm, EverythingWorksWithoutTheHostActivityClassOrASoundPlayer) {
-    expectCleanRun(runDriver(MC_CLASSPATH_BASE, {"--no-host-class"}));
+    expectCleanRun(runDriver(tree::kClasspathBase, {"--no-host-class"}));
 }
 
 TEST(AndroidJvm, ABrokenSoundPlayerCostsOneLogLinePerCall) {

@@ -11,6 +11,7 @@
 
 #include "tests/host/headless/Subprocess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace fs = std::filesystem;
 
@@ -56,14 +57,15 @@ class Desktop : public testing::Test {
         fs::path err = dir_ / "stderr.txt";
         std::vector<std::string> args = {
             "/usr/bin/env", "SDL_AUDIODRIVER=dummy",
-            "LSAN_OPTIONS=suppressions=" MC_SOURCE_DIR "/tests/host/desktop/lsan.supp", "xvfb-run",
-            "-a",
+            std::string("LSAN_OPTIONS=suppressions=") + tree::kSourceDir +
+                "/tests/host/desktop/lsan.supp",
+            "xvfb-run", "-a",
             // Tests run side by side: each looks for a free display
             // from a number of its own, so two never race for one.
             "-n", std::to_string(100 + getpid() % 20000), "-s", "-screen 0 " + screen + "x24",
-            "/usr/bin/env", "LD_PRELOAD=" MC_PRELOAD, MC_GAME_BINARY, "--size", "300x400", "--data",
-            (dir_ / "data").string(), "--frames", std::to_string(frames), "--autoplay",
-            script.string()};
+            "/usr/bin/env", std::string("LD_PRELOAD=") + tree::kPreload, tree::kGameBinary,
+            "--size", "300x400", "--data", (dir_ / "data").string(), "--frames",
+            std::to_string(frames), "--autoplay", script.string()};
         if (emptyGame)
             args.push_back("--empty-game");
         args.insert(args.end(), extra.begin(), extra.end());
@@ -177,7 +179,7 @@ TEST_F(Desktop, TheGameRunsAndClosesCleanly) {
 TEST_F(Desktop, TheWholeGameAutoplayPlaysEveryStageAndEndsCleanly) {
     // Recorded from the headless bot's whole play, which writes wholegame.autoplay into the
     // build folder; copy that over this one when a stage's play changes.
-    std::ifstream file(MC_SOURCE_DIR "/tools/wholegame.autoplay");
+    std::ifstream file(std::string(tree::kSourceDir) + "/tools/wholegame.autoplay");
     ASSERT_TRUE(file);
     const std::string autoplay{std::istreambuf_iterator<char>(file), {}};
     // It ends with a quit; the frame limit just past that stops it should the quit be lost.

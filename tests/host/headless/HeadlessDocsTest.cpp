@@ -12,6 +12,7 @@
 
 #include "tests/host/headless/Subprocess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -47,7 +48,7 @@ void tableWords(const std::vector<std::string>& lines, const std::string& headin
 }
 
 Doc readDoc() {
-    std::ifstream in(fs::path(MC_SOURCE_DIR) / "docs/headless.md");
+    std::ifstream in(fs::path(tree::kSourceDir) / "docs/headless.md");
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
@@ -90,7 +91,7 @@ size_t commandsIn(const std::vector<std::string>& script) {
 
 // Runs the script on the built game; the files it writes go to `dir`. Every reply, in order.
 std::vector<json> runScript(const std::vector<std::string>& script, const fs::path& dir) {
-    hosttest::Child child({MC_GAME_BINARY, "--headless", "--script", "-"}, dir / "err.txt");
+    hosttest::Child child({tree::kGameBinary, "--headless", "--script", "-"}, dir / "err.txt");
     EXPECT_TRUE(child.started());
     for (std::string l : script) {
         for (const char* writes : {"shot ", "dump "})
@@ -140,7 +141,7 @@ TEST(HeadlessDocs, TheExampleUsesEveryCommandAndRunsOnTheGameAsDescribed) {
 }
 
 TEST(HeadlessDocs, TheDemoPlaysEveryStageThroughToTheMap) {
-    std::vector<std::string> script = readLines(fs::path(MC_SOURCE_DIR) / "tools/demo.script");
+    std::vector<std::string> script = readLines(fs::path(tree::kSourceDir) / "tools/demo.script");
     testsupport::TempDir dir{"mc-demo"};
     std::vector<json> replies = runScript(script, dir.path());
     ASSERT_EQ(replies.size(), commandsIn(script));

@@ -7,6 +7,7 @@
 
 #include "tests/host/headless/Subprocess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -22,7 +23,7 @@ struct Outcome {
 class Headless : public testing::Test {
   protected:
     std::vector<std::string> command(const std::vector<std::string>& extra, bool emptyGame = true) {
-        std::vector<std::string> args = {MC_GAME_BINARY, "--headless"};
+        std::vector<std::string> args = {tree::kGameBinary, "--headless"};
         if (emptyGame)
             args.push_back("--empty-game");
         args.insert(args.end(), extra.begin(), extra.end());
@@ -259,7 +260,7 @@ TEST_F(Headless, BadCommandLinesStopBeforeTheGameStarts) {
         {"--script", "-", "--data"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {MC_GAME_BINARY, "--headless"};
+        std::vector<std::string> args = {tree::kGameBinary, "--headless"};
         args.insert(args.end(), c.begin(), c.end());
         if (std::find(c.begin(), c.end(), "--script") == c.end())
             args.insert(args.end(), {"--script", "-"});

@@ -11,6 +11,7 @@
 #include "tests/game/random/player/Invariants.h"
 #include "tests/game/random/player/Rng.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::random {
 
@@ -68,7 +69,7 @@ class KillRounds {
 
     void round(bool first) {
         std::vector<std::string> args{"--data", save(), "--resources",
-                                      std::string(MC_BUILD_DIR) + "/resources"};
+                                      std::string(tree::kBuildDir) + "/resources"};
         if (first)
             args.insert(args.end(), {"--set", "Stage1State=1", "--set", "Stage2State=2"});
         else if (!checkFile())

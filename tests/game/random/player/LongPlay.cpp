@@ -5,6 +5,7 @@
 #include "tests/game/bot/Bot.h"
 #include "tests/game/random/player/SceneTable.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::random {
 
@@ -43,7 +44,7 @@ std::vector<MemoryTrace> longPlay(double hours, int minutesPerSample) {
         MemoryTrace trace{row.scene, {}, {}};
         testsupport::TempDir data("meadow-long");
         std::vector<std::string> args{"--data", data.str(), "--resources",
-                                      std::string(MC_BUILD_DIR) + "/resources"};
+                                      std::string(tree::kBuildDir) + "/resources"};
         // Every stage open, so that each can be reached from the map.
         for (int stage : stages)
             if (const SceneRow* r = rowForStage(stage))

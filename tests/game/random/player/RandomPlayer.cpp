@@ -9,6 +9,7 @@
 #include "tests/game/random/player/Rng.h"
 #include "tests/game/random/player/SceneTable.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreePaths.h"
 
 namespace game::random {
 
@@ -34,7 +35,7 @@ struct Game {
           bot(bot::gameExecutable(), withData(args), errorLog) {}
     GameArgs withData(GameArgs args) const {
         args.insert(args.begin(),
-                    {"--data", save, "--resources", std::string(MC_BUILD_DIR) + "/resources"});
+                    {"--data", save, "--resources", std::string(tree::kBuildDir) + "/resources"});
         return args;
     }
     std::string log() const {
@@ -255,7 +256,7 @@ class Player {
     json snapshot_;
     std::string save_;
     Role role_;
-    Fingers* fingers_;  // null: a game whose fingers are not followed
+    Fingers* fingers_;     // null: a game whose fingers are not followed
     long firstMiss_ = -1;  // the frame since which the second game's sign is missing
     std::string missScene_;
     Point window_{768, 1024};

@@ -21,6 +21,7 @@
 #include "tests/game/random/player/KillRun.h"
 #include "tests/game/random/player/LongPlay.h"
 #include "tests/game/random/player/RandomPlayer.h"
+#include "tests/support/TreePaths.h"
 
 using namespace game::random;
 
@@ -36,7 +37,7 @@ struct Options {
     int kills = 0;
     double longPlayHours = 0;
     std::string replayFile;
-    std::string out = std::string(MC_BUILD_DIR) + "/random-faults";
+    std::string out = std::string(tree::kBuildDir) + "/random-faults";
     std::string self;
 };
 

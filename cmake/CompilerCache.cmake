@@ -1,0 +1,28 @@
+# Where the build keeps what outlives a tree: $XDG_CACHE_HOME/meadow-clinic, or ~/.cache's.
+if(DEFINED ENV{XDG_CACHE_HOME})
+  set(MC_CACHE_HOME $ENV{XDG_CACHE_HOME}/meadow-clinic)
+else()
+  set(MC_CACHE_HOME $ENV{HOME}/.cache/meadow-clinic)
+endif()
+
+# Every fresh clone compiles the same sources with the same flags: ccache keeps the objects, keyed
+# by the preprocessed source, the flags and the compiler, so a second clone, or another tree with
+# the same compiler, takes them from there. Paths under the source root are hashed relative to it
+# and the compiling folder is left out, so clones in different folders share entries (their line
+# tables then name the folder of the clone that compiled first, which nothing reads). Empty for
+# none.
+set(MC_COMPILER_CACHE ${MC_CACHE_HOME}/compiles CACHE PATH
+    "Where ccache keeps compiled objects for other trees and clones; empty for no cache")
+find_program(MC_CCACHE ccache)
+set(MC_COMPILER_CACHE_ON OFF)
+if(MC_COMPILER_CACHE AND MC_CCACHE)
+  set(MC_COMPILER_CACHE_ON ON)
+  set(mc_launcher env CCACHE_DIR=${MC_COMPILER_CACHE} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=10G
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${MC_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${mc_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${mc_launcher})
+elseif(MC_COMPILER_CACHE)
+  message(STATUS "No ccache: every compile runs")
+endif()
