@@ -17,8 +17,11 @@ find_program(MC_CCACHE ccache)
 set(MC_COMPILER_CACHE_ON OFF)
 if(MC_COMPILER_CACHE AND MC_CCACHE)
   set(MC_COMPILER_CACHE_ON ON)
+  # __FILE__ (in every test assertion) names a source from the root on, and the map itself is
+  # left out of the key: what it changes is in the preprocessed source ccache hashes.
+  add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
   set(mc_launcher env CCACHE_DIR=${MC_COMPILER_CACHE} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-      CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=10G
+      CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=10G CCACHE_IGNOREOPTIONS=-fmacro-prefix-map=*
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${MC_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${mc_launcher})
