@@ -15,16 +15,19 @@ set(MC_COMPILER_CACHE ${MC_CACHE_HOME}/compiles CACHE PATH
     "Where ccache keeps compiled objects for other trees and clones; empty for no cache")
 find_program(MC_CCACHE ccache)
 set(MC_COMPILER_CACHE_ON OFF)
-if(MC_COMPILER_CACHE AND MC_CCACHE)
+if(MC_COMPILER_CACHE AND NOT MC_CCACHE)
+  message(STATUS "No ccache: every compile runs")
+elseif(MC_COMPILER_CACHE)
   # ccache fails every compile where it cannot write: such a cache is left out, with one line.
   execute_process(COMMAND sh -c "mkdir -p \"$1\" && test -w \"$1\"" sh ${MC_COMPILER_CACHE}
                   RESULT_VARIABLE mc_cache_unwritable OUTPUT_QUIET ERROR_QUIET)
   if(mc_cache_unwritable)
     message(WARNING "The compiler cache ${MC_COMPILER_CACHE} cannot be written: every compile runs")
+  else()
+    set(MC_COMPILER_CACHE_ON ON)
   endif()
 endif()
-if(MC_COMPILER_CACHE AND MC_CCACHE AND NOT mc_cache_unwritable)
-  set(MC_COMPILER_CACHE_ON ON)
+if(MC_COMPILER_CACHE_ON)
   # __FILE__ (in every test assertion) must name no clone's folder: ccache hands the compiler
   # paths relative to the build folder, and the map takes the root off the sources that the
   # unity files include by their full paths. The map itself is left out of the key: what it
@@ -36,6 +39,4 @@ if(MC_COMPILER_CACHE AND MC_CCACHE AND NOT mc_cache_unwritable)
       ${MC_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${mc_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${mc_launcher})
-elseif(MC_COMPILER_CACHE AND NOT MC_CCACHE)
-  message(STATUS "No ccache: every compile runs")
 endif()
